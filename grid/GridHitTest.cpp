@@ -5,6 +5,7 @@
 
 #include "../cells/CellInfo.h"
 #include "../cells/ObjList.h"
+#include "GridScrolling.h"
 #include "RyxGrid.h"
 
 namespace tarvex {
@@ -14,11 +15,13 @@ namespace {
 // The row and column under P: among the frozen ones first, then among all.
 void FindRowCol(const TCustomRyxGrid* G, const TPoint& P, Integer& ARow, Integer& ACol) {
     ARow = -1;
-    if (G->CheckFixRowCount()) ARow = G->GetFirstCell(P.Y, false, 0, G->GetFixRowCount() - 1);
-    if (ARow < 0) ARow = G->GetFirstCell(P.Y, false, -1, -1);
+    if (G->CheckFixRowCount())
+        ARow = TCustomRyxGrid::TScrolling::GetFirstCell(*G, P.Y, false, 0, G->GetFixRowCount() - 1);
+    if (ARow < 0) ARow = TCustomRyxGrid::TScrolling::GetFirstCell(*G, P.Y, false, -1, -1);
     ACol = -1;
-    if (G->CheckFixColCount()) ACol = G->GetFirstCell(P.X, true, 0, G->GetFixColCount() - 1);
-    if (ACol < 0) ACol = G->GetFirstCell(P.X, true, -1, -1);
+    if (G->CheckFixColCount())
+        ACol = TCustomRyxGrid::TScrolling::GetFirstCell(*G, P.X, true, 0, G->GetFixColCount() - 1);
+    if (ACol < 0) ACol = TCustomRyxGrid::TScrolling::GetFirstCell(*G, P.X, true, -1, -1);
 }
 
 }  // namespace
@@ -74,13 +77,14 @@ TCellInfo* TCustomRyxGrid::CellFromPoint(const TPoint& P) {
     return cell;
 }
 
-TCellInfo* TCustomRyxGrid::HintCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol) {
-    if (!LocatePoint(this, P, false, ARow, ACol)) return nullptr;
-    TCellInfo* cell = PeekCell(ARow, ACol);
-    if (cell && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
+TCellInfo* TCustomRyxGrid::TScrolling::HintCellFromPoint(TCustomRyxGrid& G, const TPoint& P, Integer& ARow,
+                                                         Integer& ACol) {
+    if (!LocatePoint(&G, P, false, ARow, ACol)) return nullptr;
+    TCellInfo* cell = G.PeekCell(ARow, ACol);
+    if (cell && !cell->GetNeedDraw() && !G.ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
         ARow = cell->GetMergeRow();
         ACol = cell->GetMergeCol();
-        cell = PeekCell(ARow, ACol);
+        cell = G.PeekCell(ARow, ACol);
     }
     return cell;
 }

@@ -11,6 +11,7 @@
 #include "CellDropDowns.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
+#include "GridScrolling.h"
 #include "GridSelecting.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
@@ -182,9 +183,10 @@ void TCustomRyxGrid::MoveFocus(WORD Key, bool EnterFlag) {
         if (FTopPanel && FTopPanel->HandleAllocated()) UpdateWindow(FTopPanel->GetHandle());
         // One more step when the cell still lies under the frozen area or past the window.
         const TRect cell = CellRect(FRow, FCol);
-        if (Key == VK_LEFT && FCol >= FFixColCount && cell.Right <= GetLeftFixSpace())
+        if (Key == VK_LEFT && FCol >= FFixColCount && cell.Right <= TScrolling::GetLeftFixSpace(*this))
             SendMessage(FHandle, WM_HSCROLL, SB_LINELEFT, 0);
-        if (Key == VK_UP && cell.Bottom <= GetTopFixSpace()) SendMessage(FHandle, WM_VSCROLL, SB_LINEUP, 0);
+        if (Key == VK_UP && cell.Bottom <= TScrolling::GetTopFixSpace(*this))
+            SendMessage(FHandle, WM_VSCROLL, SB_LINEUP, 0);
         if (Key == VK_DOWN && cell.Bottom >= GetClientHeight()) SendMessage(FHandle, WM_VSCROLL, SB_LINEDOWN, 0);
     }
     if (!found || ErrorRowCol(FRow, FCol)) return;

@@ -8,6 +8,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "GridScrolling.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/user/Paint.h"
@@ -246,10 +247,10 @@ void TCustomRyxGrid::SetFixColCount(Integer Value) {
     UpdateControlPos();
 }
 
-void TCustomRyxGrid::CalFixViewRegion() {
-    const bool fixRows = CheckFixRowCount(), fixCols = CheckFixColCount();
+void TCustomRyxGrid::TScrolling::CalFixViewRegion(TCustomRyxGrid& G) {
+    const bool fixRows = G.CheckFixRowCount(), fixCols = G.CheckFixColCount();
     if (!fixRows && !fixCols) return;
-    FFixLeftTop = FFixRightBottom = RowCol(0, 0);
+    G.FFixLeftTop = G.FFixRightBottom = RowCol(0, 0);
     // Counts larger than the sheet are kept as given; the part shown stays inside it.
     auto find = [](Integer Last, Integer Extent, auto Span, Integer& First, Integer& LastShown) {
         Integer lo = 0, hi = Last;
@@ -277,20 +278,22 @@ void TCustomRyxGrid::CalFixViewRegion() {
             }
         }
     };
-    if (fixRows && FRows > 0 && FCols > 0)
-        find(std::min(FFixRowCount, FRows) - 1, GetClientHeight(),
-             [this](Integer I) {
-                 const TRect r = GetCellRect(I, 0);
-                 return std::pair{r.Top, r.Bottom};
-             },
-             FFixLeftTop.Row, FFixRightBottom.Row);
-    if (fixCols && FRows > 0 && FCols > 0)
-        find(std::min(FFixColCount, FCols) - 1, GetClientWidth(),
-             [this](Integer I) {
-                 const TRect r = GetCellRect(0, I);
-                 return std::pair{r.Left, r.Right};
-             },
-             FFixLeftTop.Col, FFixRightBottom.Col);
+    if (fixRows && G.FRows > 0 && G.FCols > 0)
+        find(
+            std::min(G.FFixRowCount, G.FRows) - 1, G.GetClientHeight(),
+            [&G](Integer I) {
+                const TRect r = G.GetCellRect(I, 0);
+                return std::pair{r.Top, r.Bottom};
+            },
+            G.FFixLeftTop.Row, G.FFixRightBottom.Row);
+    if (fixCols && G.FRows > 0 && G.FCols > 0)
+        find(
+            std::min(G.FFixColCount, G.FCols) - 1, G.GetClientWidth(),
+            [&G](Integer I) {
+                const TRect r = G.GetCellRect(0, I);
+                return std::pair{r.Left, r.Right};
+            },
+            G.FFixLeftTop.Col, G.FFixRightBottom.Col);
 }
 
 void TCustomRyxGrid::UpdateCrossFlag() {

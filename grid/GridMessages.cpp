@@ -11,6 +11,7 @@
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
 #include "PopupMonthCalendar.h"
+#include "GridScrolling.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Restore.h"
@@ -240,7 +241,7 @@ void TCustomRyxGrid::WMSetCursor(TWMSetCursor& Message) {
                 cursor = crVSplit;
             } else {
                 Integer r = -1, c = -1;
-                TCellInfo* cell = HintCellFromPoint(p, r, c);
+                TCellInfo* cell = TScrolling::HintCellFromPoint(*this, p, r, c);
                 auto inMark = [&] {
                     const TRect cr = CellRect(r, c);
                     return p.X >= cr.Right - 7 && p.X <= cr.Right && p.Y >= cr.Top && p.Y <= cr.Top + 7;

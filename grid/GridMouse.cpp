@@ -19,6 +19,7 @@
 #include "InplaceMemo.h"
 #include "PopupMonthCalendar.h"
 #include "GridRepaintRequests.h"
+#include "GridScrolling.h"
 #include "GridSelecting.h"
 #include "RyxGrid.h"
 #include "../platform/db/Field.h"
@@ -573,13 +574,13 @@ void TCustomRyxGrid::Timer(TObject*) {
     while (r < FFixRowCount - 1 && PeekCell(r, c) && PeekCell(r, c)->GetFixCell()) ++r;
     while (c < FFixColCount - 1 && PeekCell(r, c) && PeekCell(r, c)->GetFixCell()) ++c;
     cell = PeekCell(r, c);
-    if (CheckFixRowCount() && FMouse.OldMovingPoint.Y <= GetTopFixSpace() && p.Y > FMouse.OldMovingPoint.Y &&
-        FLeftTop.Row > FFixRowCount) {
+    if (CheckFixRowCount() && FMouse.OldMovingPoint.Y <= TScrolling::GetTopFixSpace(*this) &&
+        p.Y > FMouse.OldMovingPoint.Y && FLeftTop.Row > FFixRowCount) {
         ShowCell(FFixRowCount, 0);
         return;
     }
-    if (CheckFixColCount() && FMouse.OldMovingPoint.X <= GetLeftFixSpace() && p.X > FMouse.OldMovingPoint.X &&
-        FLeftTop.Col > FFixColCount) {
+    if (CheckFixColCount() && FMouse.OldMovingPoint.X <= TScrolling::GetLeftFixSpace(*this) &&
+        p.X > FMouse.OldMovingPoint.X && FLeftTop.Col > FFixColCount) {
         ShowCell(0, FFixColCount);
         return;
     }
@@ -593,20 +594,24 @@ void TCustomRyxGrid::Timer(TObject*) {
     const TRect R = CellRect(r, c);
     const Integer cw = GetClientWidth(), ch = GetClientHeight();
     bool horz = false, vert = false;
-    if (R.Left < GetLeftFixSpace() && Position(sbHorizontal) > 0) {
-        SetPosition(Position(sbHorizontal) - (GetLeftFixSpace() - R.Left + GetUpColWidth()), sbHorizontal);
+    if (R.Left < TScrolling::GetLeftFixSpace(*this) && Position(sbHorizontal) > 0) {
+        SetPosition(
+            Position(sbHorizontal) - (TScrolling::GetLeftFixSpace(*this) - R.Left + TScrolling::GetUpColWidth(*this)),
+            sbHorizontal);
         horz = true;
     }
-    if (R.Top < GetTopFixSpace() && Position(sbVertical) > 0) {
-        SetPosition(Position(sbVertical) - (GetTopFixSpace() - R.Top + GetUpRowHeight()), sbVertical);
+    if (R.Top < TScrolling::GetTopFixSpace(*this) && Position(sbVertical) > 0) {
+        SetPosition(
+            Position(sbVertical) - (TScrolling::GetTopFixSpace(*this) - R.Top + TScrolling::GetUpRowHeight(*this)),
+            sbVertical);
         vert = true;
     }
     if (R.Right > cw && R.Left > FLeftSpace) {
-        SetPosition(Position(sbHorizontal) + (R.Right - cw + GetNextColWidth()), sbHorizontal);
+        SetPosition(Position(sbHorizontal) + (R.Right - cw + TScrolling::GetNextColWidth(*this)), sbHorizontal);
         horz = true;
     }
     if (R.Bottom > ch && R.Top > FTopSpace) {
-        SetPosition(Position(sbVertical) + (R.Bottom - ch + GetNextRowHeight()), sbVertical);
+        SetPosition(Position(sbVertical) + (R.Bottom - ch + TScrolling::GetNextRowHeight(*this)), sbVertical);
         vert = true;
     }
     FMouse.OldMovingPoint = p;

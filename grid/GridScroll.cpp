@@ -9,6 +9,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "GridRepaintRequests.h"
+#include "GridScrolling.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/Restore.h"
@@ -44,39 +45,39 @@ Integer SpanSearch(Integer Pos, Integer Lo, Integer Hi, Integer Last, TEdges Edg
 
 // --- Bars -------------------------------------------------------------------------------------------
 
-bool TCustomRyxGrid::BarShown(TScrollBarKind Kind) const {
-    return FScrollBars == ssBoth || FScrollBars == (Kind == sbVertical ? ssVertical : ssHorizontal);
+bool TCustomRyxGrid::TScrolling::BarShown(const TCustomRyxGrid& G, TScrollBarKind Kind) {
+    return G.FScrollBars == ssBoth || G.FScrollBars == (Kind == sbVertical ? ssVertical : ssHorizontal);
 }
 
 Integer TCustomRyxGrid::Position(TScrollBarKind Kind) const {
     if (!HandleAllocated()) return 0;
-    if (!BarShown(Kind)) return FScrollState.FHiddenBars[Kind].Pos;
+    if (!TScrolling::BarShown(*this, Kind)) return FScrollState.FHiddenBars[Kind].Pos;
     return GetScrollPos(FHandle, BarOf(Kind));
 }
 
 Integer TCustomRyxGrid::GetRang(TScrollBarKind Kind) const {
     if (!HandleAllocated()) return 0;
-    if (!BarShown(Kind)) return FScrollState.FHiddenBars[Kind].Range;
+    if (!TScrolling::BarShown(*this, Kind)) return FScrollState.FHiddenBars[Kind].Range;
     SCROLLINFO si;
     si.fMask = SIF_RANGE;
     if (!GetScrollInfo(FHandle, BarOf(Kind), si)) return 0;
     return si.nMax;
 }
 
-Integer TCustomRyxGrid::RealRange(TScrollBarKind Kind) const {
-    if (!HandleAllocated()) return 0;
-    if (!BarShown(Kind)) return FScrollState.FHiddenBars[Kind].Range;
+Integer TCustomRyxGrid::TScrolling::RealRange(const TCustomRyxGrid& G, TScrollBarKind Kind) {
+    if (!G.HandleAllocated()) return 0;
+    if (!BarShown(G, Kind)) return G.FScrollState.FHiddenBars[Kind].Range;
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE;
-    if (!GetScrollInfo(FHandle, BarOf(Kind), si)) return 0;
+    if (!GetScrollInfo(G.FHandle, BarOf(Kind), si)) return 0;
     const Int64 page = si.nPage > 0 ? static_cast<Int64>(si.nPage) - 1 : 0;
     return static_cast<Integer>(std::max<Int64>(static_cast<Int64>(si.nMax) - page - si.nMin, 0));
 }
 
 void TCustomRyxGrid::SetPosition(Integer Value, TScrollBarKind Kind) {
     if (!HandleAllocated()) return;
-    Value = std::clamp(Value, 0, RealRange(Kind));
-    if (!BarShown(Kind)) FScrollState.FHiddenBars[Kind].Pos = Value;
+    Value = std::clamp(Value, 0, TScrolling::RealRange(*this, Kind));
+    if (!TScrolling::BarShown(*this, Kind)) FScrollState.FHiddenBars[Kind].Pos = Value;
     else if (Value != Position(Kind)) SetScrollPos(FHandle, BarOf(Kind), Value, TRUE);
 }
 
@@ -93,10 +94,10 @@ void TCustomRyxGrid::ScrollToOrigin() {
     FTopOff = FTopSpace;
 }
 
-Integer TCustomRyxGrid::ControlSize(TScrollBarKind Kind, bool ControlSB, bool AssumeSB) {
-    Integer size = Kind == sbVertical ? GetClientHeight() : GetClientWidth();
-    if (ControlSB || !HandleAllocated()) return size;
-    const DWORD style = static_cast<DWORD>(GetWindowLong(FHandle, GWL_STYLE));
+Integer TCustomRyxGrid::TScrolling::ControlSize(TCustomRyxGrid& G, TScrollBarKind Kind, bool ControlSB, bool AssumeSB) {
+    Integer size = Kind == sbVertical ? G.GetClientHeight() : G.GetClientWidth();
+    if (ControlSB || !G.HandleAllocated()) return size;
+    const DWORD style = static_cast<DWORD>(GetWindowLong(G.FHandle, GWL_STYLE));
     const DWORD other = Kind == sbVertical ? WS_HSCROLL : WS_VSCROLL;
     Integer bar = GetSystemMetrics(Kind == sbVertical ? SM_CYHSCROLL : SM_CXVSCROLL);
     if (style & (WS_BORDER | WS_THICKFRAME)) bar -= 1;
@@ -105,23 +106,23 @@ Integer TCustomRyxGrid::ControlSize(TScrollBarKind Kind, bool ControlSB, bool As
     return size;
 }
 
-void TCustomRyxGrid::SetScrollPageSize(TScrollBarKind Bar, Integer Range) {
-    if (!HandleAllocated()) return;
+void TCustomRyxGrid::TScrolling::SetScrollPageSize(TCustomRyxGrid& G, TScrollBarKind Bar, Integer Range) {
+    if (!G.HandleAllocated()) return;
     Range = std::max(Range, 0);
-    if (!BarShown(Bar)) {
-        FScrollState.FHiddenBars[Bar].Range = Range;
-        FScrollState.FHiddenBars[Bar].Pos = std::min(FScrollState.FHiddenBars[Bar].Pos, Range);
+    if (!BarShown(G, Bar)) {
+        G.FScrollState.FHiddenBars[Bar].Range = Range;
+        G.FScrollState.FHiddenBars[Bar].Pos = std::min(G.FScrollState.FHiddenBars[Bar].Pos, Range);
         return;
     }
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE;
     si.nMin = 0;
     if (Range > 0) {
-        const Integer extent = Bar == sbVertical ? GetClientHeight() : ControlSize(sbHorizontal, false, true);
+        const Integer extent = Bar == sbVertical ? G.GetClientHeight() : ControlSize(G, sbHorizontal, false, true);
         si.nPage = static_cast<UINT>(std::max(extent, 0) + 1);
         si.nMax = static_cast<int>(std::min<Int64>(static_cast<Int64>(Range) + si.nPage - 1, INT32_MAX));
     }
-    SetScrollInfo(FHandle, BarOf(Bar), si, TRUE);
+    SetScrollInfo(G.FHandle, BarOf(Bar), si, TRUE);
 }
 
 void TCustomRyxGrid::UpdateScrollRange() {
@@ -138,8 +139,8 @@ void TCustomRyxGrid::UpdateScrollRange() {
             const Integer fullH = GetClientHeight() + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
             if ((style & (WS_HSCROLL | WS_VSCROLL)) && FGridWidth + FLeftSpace + FRightSpace <= fullW &&
                 FGridHeight + FTopSpace + FBottomSpace <= fullH) {
-                SetScrollPageSize(sbHorizontal, 0);
-                SetScrollPageSize(sbVertical, 0);
+                TScrolling::SetScrollPageSize(*this, sbHorizontal, 0);
+                TScrolling::SetScrollPageSize(*this, sbVertical, 0);
             }
         }
         // A bar that appears or goes changes the client area, and with it the other range.
@@ -147,8 +148,8 @@ void TCustomRyxGrid::UpdateScrollRange() {
             const Integer cw = GetClientWidth(), ch = GetClientHeight();
             W = std::max<Integer>(FGridWidth + FLeftSpace + FRightSpace - cw, 0);
             Hh = std::max<Integer>(FGridHeight + FTopSpace + FBottomSpace - ch, 0);
-            SetScrollPageSize(sbHorizontal, W);
-            SetScrollPageSize(sbVertical, Hh);
+            TScrolling::SetScrollPageSize(*this, sbHorizontal, W);
+            TScrolling::SetScrollPageSize(*this, sbVertical, Hh);
             if (GetClientWidth() == cw && GetClientHeight() == ch) break;
         }
         {
@@ -191,56 +192,58 @@ void TCustomRyxGrid::UpdateScrollRange() {
     CalViewRegion();
 }
 
-bool TCustomRyxGrid::CalPosition(TScrollBarKind Kind) {
+bool TCustomRyxGrid::TScrolling::CalPosition(TCustomRyxGrid& G, TScrollBarKind Kind) {
     const bool vert = Kind == sbVertical;
-    Integer& off = vert ? FTopOff : FLeftOff;
-    const Integer space = vert ? FTopSpace : FLeftSpace;
+    Integer& off = vert ? G.FTopOff : G.FLeftOff;
+    const Integer space = vert ? G.FTopSpace : G.FLeftSpace;
     Integer p = space - off;
     bool clamped = false;
-    const Integer range = RealRange(Kind);
+    const Integer range = RealRange(G, Kind);
     if (p > range) {
         p = range;
         clamped = true;
     }
     off = space - p;
-    SetPosition(p, Kind);
+    G.SetPosition(p, Kind);
     return clamped;
 }
 
 // --- Finding rows and columns by pixel ------------------------------------------------------------
 
-Integer TCustomRyxGrid::InternalFirstCell(Integer Pos, bool Horz, Integer Lo, Integer Hi) const {
-    const Integer last = (Horz ? FCols : FRows) - 1;
+Integer TCustomRyxGrid::TScrolling::InternalFirstCell(const TCustomRyxGrid& G, Integer Pos, bool Horz, Integer Lo,
+                                                      Integer Hi) {
+    const Integer last = (Horz ? G.FCols : G.FRows) - 1;
     if (last < 0) return -1;
     if (Lo < 0) Lo = 0;
     if (Hi < 0) Hi = last;
     Hi = std::min(Hi, last);
     return SpanSearch(Pos, Lo, Hi, last, [&](Integer I) {
-        const TRect r = Horz ? TSizing::InternalCellRect(*this, 0, I) : TSizing::InternalCellRect(*this, I, 0);
+        const TRect r = Horz ? TSizing::InternalCellRect(G, 0, I) : TSizing::InternalCellRect(G, I, 0);
         return Horz ? std::pair{r.Left, r.Right} : std::pair{r.Top, r.Bottom};
     });
 }
 
-Integer TCustomRyxGrid::GetFirstCell(Integer Pos, bool Horz, Integer Lo, Integer Hi) const {
-    const Integer last = (Horz ? FCols : FRows) - 1;
+Integer TCustomRyxGrid::TScrolling::GetFirstCell(const TCustomRyxGrid& G, Integer Pos, bool Horz, Integer Lo,
+                                                 Integer Hi) {
+    const Integer last = (Horz ? G.FCols : G.FRows) - 1;
     if (last < 0) return -1;
     if (Lo < 0) Lo = 0;
     if (Hi < 0) Hi = last;
     Hi = std::min(Hi, last);
     return SpanSearch(Pos, Lo, Hi, last, [&](Integer I) {
-        const TRect r = Horz ? GetCellRect(0, I) : GetCellRect(I, 0);
+        const TRect r = Horz ? G.GetCellRect(0, I) : G.GetCellRect(I, 0);
         return Horz ? std::pair{r.Left, r.Right} : std::pair{r.Top, r.Bottom};
     });
 }
 
-Integer TCustomRyxGrid::GetLeftFixSpace() const {
-    if (FGridType == gtInvoice) return 0;
-    return FLeftSpace + (CheckFixColCount() ? GetColsW(FFixColCount - 1) : 0);
+Integer TCustomRyxGrid::TScrolling::GetLeftFixSpace(const TCustomRyxGrid& G) {
+    if (G.FGridType == gtInvoice) return 0;
+    return G.FLeftSpace + (G.CheckFixColCount() ? G.GetColsW(G.FFixColCount - 1) : 0);
 }
 
-Integer TCustomRyxGrid::GetTopFixSpace() const {
-    if (FGridType == gtInvoice) return 0;
-    return FTopSpace + (CheckFixRowCount() ? GetRowsH(FFixRowCount - 1) : 0);
+Integer TCustomRyxGrid::TScrolling::GetTopFixSpace(const TCustomRyxGrid& G) {
+    if (G.FGridType == gtInvoice) return 0;
+    return G.FTopSpace + (G.CheckFixRowCount() ? G.GetRowsH(G.FFixRowCount - 1) : 0);
 }
 
 // --- View region ----------------------------------------------------------------------------------
@@ -256,9 +259,9 @@ void TCustomRyxGrid::CalViewRegion() {
         FRightBottom = RowCol(lastRow, lastCol);
         const Integer x0 = fixCols ? GetColsW(FFixColCount - 1) + FLeftSpace : FGridType == gtInvoice ? 0 : FLeftSpace;
         const Integer y0 = fixRows ? GetRowsH(FFixRowCount - 1) + FTopSpace : FGridType == gtInvoice ? 0 : FTopSpace;
-        const Integer r = GetFirstCell(y0, false, FLeftTop.Row, -1);
+        const Integer r = TScrolling::GetFirstCell(*this, y0, false, FLeftTop.Row, -1);
         if (r >= 0) FLeftTop.Row = r;
-        const Integer c = GetFirstCell(x0, true, FLeftTop.Col, -1);
+        const Integer c = TScrolling::GetFirstCell(*this, x0, true, FLeftTop.Col, -1);
         if (c >= 0) FLeftTop.Col = c;
         // A hidden run just above the first row shown belongs to the view, the frozen
         // rows never do.
@@ -286,15 +289,15 @@ void TCustomRyxGrid::CalViewRegion() {
         Integer cb = firstReaching(FLeftTop.Col, lastCol, cw, [&](Integer I) { return GetCellRect(0, I).Right; });
         if (cb >= 0 && GetCellRect(0, cb).Left < cw) FRightBottom.Col = cb;
     }
-    CalFixViewRegion();
+    TScrolling::CalFixViewRegion(*this);
     if (!(FLeftTop == old) && OnLeftTopChange) OnLeftTopChange(this);
 }
 
 TCellArea TCustomRyxGrid::CalPrintViewRegion(Integer Width, Integer Height, Integer OffsetX, Integer OffsetY) const {
     TCellArea a{0, 0, FRows - 1, FCols - 1};
     if (FRows <= 0 || FCols <= 0) return a;
-    const Integer r1 = GetFirstCell(OffsetY, false, -1, -1);
-    const Integer c1 = GetFirstCell(OffsetX, true, -1, -1);
+    const Integer r1 = TScrolling::GetFirstCell(*this, OffsetY, false, -1, -1);
+    const Integer c1 = TScrolling::GetFirstCell(*this, OffsetX, true, -1, -1);
     a.Row1 = r1 >= 0 ? std::min(r1, FRows - 1) : 0;
     a.Col1 = c1 >= 0 ? std::min(c1, FCols - 1) : 0;
     for (Integer r = a.Row1; r < FRows; ++r) {
@@ -345,66 +348,74 @@ static Integer UpStepIndex(Integer From, Integer Last, Integer Limit, const std:
     return -1;
 }
 
-Integer TCustomRyxGrid::GetNextRowHeight() {
-    const Integer limit = StepLimit(FGridType, GetRowsH(FFixRowCount - 1), FTitleHeight);
-    const Integer r = NextStepIndex(FLeftTop.Row, FRows - 1, limit, [this](Integer I) { return GetCellRect(I, 0); },
-                                    [this](Integer I) { return FRowHeights[static_cast<size_t>(I)].Height; }, false);
-    return r < 0 ? 0 : FRowHeights[static_cast<size_t>(r)].Height;
+Integer TCustomRyxGrid::TScrolling::GetNextRowHeight(TCustomRyxGrid& G) {
+    const Integer limit = StepLimit(G.FGridType, G.GetRowsH(G.FFixRowCount - 1), G.FTitleHeight);
+    const Integer r = NextStepIndex(
+        G.FLeftTop.Row, G.FRows - 1, limit, [&G](Integer I) { return G.GetCellRect(I, 0); },
+        [&G](Integer I) { return G.FRowHeights[static_cast<size_t>(I)].Height; }, false);
+    return r < 0 ? 0 : G.FRowHeights[static_cast<size_t>(r)].Height;
 }
 
-Integer TCustomRyxGrid::GetUpRowHeight() {
-    const Integer limit = StepLimit(FGridType, GetRowsH(FFixRowCount - 1), FTitleHeight);
-    const Integer r = UpStepIndex(FLeftTop.Row, FRows - 1, limit, [this](Integer I) { return GetCellRect(I, 0); },
-                                  [this](Integer I) { return FRowHeights[static_cast<size_t>(I)].Height; }, false);
-    return r < 0 ? 0 : FRowHeights[static_cast<size_t>(r)].Height;
+Integer TCustomRyxGrid::TScrolling::GetUpRowHeight(TCustomRyxGrid& G) {
+    const Integer limit = StepLimit(G.FGridType, G.GetRowsH(G.FFixRowCount - 1), G.FTitleHeight);
+    const Integer r = UpStepIndex(
+        G.FLeftTop.Row, G.FRows - 1, limit, [&G](Integer I) { return G.GetCellRect(I, 0); },
+        [&G](Integer I) { return G.FRowHeights[static_cast<size_t>(I)].Height; }, false);
+    return r < 0 ? 0 : G.FRowHeights[static_cast<size_t>(r)].Height;
 }
 
-Integer TCustomRyxGrid::GetNextColWidth() {
-    const Integer limit = StepLimit(FGridType, GetColsW(FFixColCount - 1), FTitleWidth);
-    const Integer c = NextStepIndex(FLeftTop.Col, FCols - 1, limit, [this](Integer I) { return GetCellRect(0, I); },
-                                    [this](Integer I) { return Columns(I)->FWidth; }, true);
-    return c < 0 ? 0 : Columns(c)->FWidth;
+Integer TCustomRyxGrid::TScrolling::GetNextColWidth(TCustomRyxGrid& G) {
+    const Integer limit = StepLimit(G.FGridType, G.GetColsW(G.FFixColCount - 1), G.FTitleWidth);
+    const Integer c = NextStepIndex(
+        G.FLeftTop.Col, G.FCols - 1, limit, [&G](Integer I) { return G.GetCellRect(0, I); },
+        [&G](Integer I) { return G.Columns(I)->FWidth; }, true);
+    return c < 0 ? 0 : G.Columns(c)->FWidth;
 }
 
-Integer TCustomRyxGrid::GetUpColWidth() {
-    const Integer limit = StepLimit(FGridType, GetColsW(FFixColCount - 1), FTitleWidth);
-    const Integer c = UpStepIndex(FLeftTop.Col, FCols - 1, limit, [this](Integer I) { return GetCellRect(0, I); },
-                                  [this](Integer I) { return Columns(I)->FWidth; }, true);
-    return c < 0 ? 0 : Columns(c)->FWidth;
+Integer TCustomRyxGrid::TScrolling::GetUpColWidth(TCustomRyxGrid& G) {
+    const Integer limit = StepLimit(G.FGridType, G.GetColsW(G.FFixColCount - 1), G.FTitleWidth);
+    const Integer c = UpStepIndex(
+        G.FLeftTop.Col, G.FCols - 1, limit, [&G](Integer I) { return G.GetCellRect(0, I); },
+        [&G](Integer I) { return G.Columns(I)->FWidth; }, true);
+    return c < 0 ? 0 : G.Columns(c)->FWidth;
 }
 
-Integer TCustomRyxGrid::GetNext18RowHeight() {
-    const Integer limit = StepLimit(FGridType, GetRowsH(FFixRowCount - 1), FTitleHeight);
-    const Integer r = NextStepIndex(FLeftTop.Row, FRows - 1, limit, [this](Integer I) { return GetCellRect(I, 0); },
-                                    [this](Integer I) { return FRowHeights[static_cast<size_t>(I)].Height; }, false);
+Integer TCustomRyxGrid::TScrolling::GetNext18RowHeight(TCustomRyxGrid& G) {
+    const Integer limit = StepLimit(G.FGridType, G.GetRowsH(G.FFixRowCount - 1), G.FTitleHeight);
+    const Integer r = NextStepIndex(
+        G.FLeftTop.Row, G.FRows - 1, limit, [&G](Integer I) { return G.GetCellRect(I, 0); },
+        [&G](Integer I) { return G.FRowHeights[static_cast<size_t>(I)].Height; }, false);
     if (r < 0) return 0;
-    const Integer last = std::min(r + 17, FRows - 1);
-    return GetRowsH(last) - GetRowsH(r - 1);
+    const Integer last = std::min(r + 17, G.FRows - 1);
+    return G.GetRowsH(last) - G.GetRowsH(r - 1);
 }
 
-Integer TCustomRyxGrid::GetUp18RowHeight() {
-    const Integer limit = StepLimit(FGridType, GetRowsH(FFixRowCount - 1), FTitleHeight);
-    const Integer r = UpStepIndex(FLeftTop.Row, FRows - 1, limit, [this](Integer I) { return GetCellRect(I, 0); },
-                                  [this](Integer I) { return FRowHeights[static_cast<size_t>(I)].Height; }, false);
+Integer TCustomRyxGrid::TScrolling::GetUp18RowHeight(TCustomRyxGrid& G) {
+    const Integer limit = StepLimit(G.FGridType, G.GetRowsH(G.FFixRowCount - 1), G.FTitleHeight);
+    const Integer r = UpStepIndex(
+        G.FLeftTop.Row, G.FRows - 1, limit, [&G](Integer I) { return G.GetCellRect(I, 0); },
+        [&G](Integer I) { return G.FRowHeights[static_cast<size_t>(I)].Height; }, false);
     if (r < 0) return 0;
-    return GetRowsH(r) - GetRowsH(std::max(r - 17, 0) - 1);
+    return G.GetRowsH(r) - G.GetRowsH(std::max(r - 17, 0) - 1);
 }
 
-Integer TCustomRyxGrid::GetNext18ColWidth() {
-    const Integer limit = StepLimit(FGridType, GetColsW(FFixColCount - 1), FTitleWidth);
-    const Integer c = NextStepIndex(FLeftTop.Col, FCols - 1, limit, [this](Integer I) { return GetCellRect(0, I); },
-                                    [this](Integer I) { return Columns(I)->FWidth; }, true);
+Integer TCustomRyxGrid::TScrolling::GetNext18ColWidth(TCustomRyxGrid& G) {
+    const Integer limit = StepLimit(G.FGridType, G.GetColsW(G.FFixColCount - 1), G.FTitleWidth);
+    const Integer c = NextStepIndex(
+        G.FLeftTop.Col, G.FCols - 1, limit, [&G](Integer I) { return G.GetCellRect(0, I); },
+        [&G](Integer I) { return G.Columns(I)->FWidth; }, true);
     if (c < 0) return 0;
-    const Integer last = std::min(c + 17, FCols - 1);
-    return GetColsW(last) - GetColsW(c - 1);
+    const Integer last = std::min(c + 17, G.FCols - 1);
+    return G.GetColsW(last) - G.GetColsW(c - 1);
 }
 
-Integer TCustomRyxGrid::GetUp18ColWidth() {
-    const Integer limit = StepLimit(FGridType, GetColsW(FFixColCount - 1), FTitleWidth);
-    const Integer c = UpStepIndex(FLeftTop.Col, FCols - 1, limit, [this](Integer I) { return GetCellRect(0, I); },
-                                  [this](Integer I) { return Columns(I)->FWidth; }, true);
+Integer TCustomRyxGrid::TScrolling::GetUp18ColWidth(TCustomRyxGrid& G) {
+    const Integer limit = StepLimit(G.FGridType, G.GetColsW(G.FFixColCount - 1), G.FTitleWidth);
+    const Integer c = UpStepIndex(
+        G.FLeftTop.Col, G.FCols - 1, limit, [&G](Integer I) { return G.GetCellRect(0, I); },
+        [&G](Integer I) { return G.Columns(I)->FWidth; }, true);
     if (c < 0) return 0;
-    return GetColsW(c) - GetColsW(std::max(c - 17, 0) - 1);
+    return G.GetColsW(c) - G.GetColsW(std::max(c - 17, 0) - 1);
 }
 
 // --- Scroll codes ---------------------------------------------------------------------------------
@@ -427,7 +438,7 @@ static Integer SnapToCell(TCustomRyxGrid* G, TBarView V, Integer P, bool EndRule
                           Integer Extent, const std::function<Integer(Integer)>& Total) {
     const Integer saved = V.Off;
     V.Off = V.Space - P;
-    Integer first = G->InternalFirstCell(V.Edge, !V.Vert, -1, -1);
+    Integer first = TCustomRyxGrid::TScrolling::InternalFirstCell(*G, V.Edge, !V.Vert, -1, -1);
     if (first < 0) first = 0;
     if (EndRule && Total(Count - 1) - Total(first - 1) > Extent - V.Edge) first = std::min(first + 1, Count - 1);
     const TRect r = V.Vert ? TCustomRyxGrid::TSizing::InternalCellRect(*G, first, 0)
@@ -451,8 +462,8 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
                     : GetCellRect(0, FCols - 1).Right <= GetClientWidth();
     };
     auto grow = [&](Integer P) {
-        if (sheet && P > RealRange(FScrollState.FKind)) {
-            if (BarShown(FScrollState.FKind) && HandleAllocated()) {
+        if (sheet && P > TScrolling::RealRange(*this, FScrollState.FKind)) {
+            if (TScrolling::BarShown(*this, FScrollState.FKind) && HandleAllocated()) {
                 SCROLLINFO si;
                 si.fMask = SIF_RANGE | SIF_PAGE;
                 GetScrollInfo(FHandle, BarOf(FScrollState.FKind), si);
@@ -487,23 +498,25 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
     if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK || code == 255) {
         Integer p = code == 255 ? pos : trackPos();
         if (p > pos && atEnd()) return false;
-        if (sheet && count > 0) p = snap(p, p == RealRange(FScrollState.FKind));
+        if (sheet && count > 0) p = snap(p, p == TScrolling::RealRange(*this, FScrollState.FKind));
         grow(p);
         return true;
     }
     if (code == SB_BOTTOM) {
         if (atEnd()) return false;
-        Integer p = RealRange(FScrollState.FKind);
+        Integer p = TScrolling::RealRange(*this, FScrollState.FKind);
         if (sheet && count > 0) p = snap(p, true);
         grow(p);
         return true;
     }
     Integer step = 0;
     switch (code) {
-        case SB_LINEUP: step = vert ? GetUpRowHeight() : GetUpColWidth(); break;
-        case SB_LINEDOWN: step = vert ? GetNextRowHeight() : GetNextColWidth(); break;
-        case SB_PAGEUP: step = vert ? GetUp18RowHeight() : GetUp18ColWidth(); break;
-        case SB_PAGEDOWN: step = vert ? GetNext18RowHeight() : GetNext18ColWidth(); break;
+        case SB_LINEUP: step = vert ? TScrolling::GetUpRowHeight(*this) : TScrolling::GetUpColWidth(*this); break;
+        case SB_LINEDOWN: step = vert ? TScrolling::GetNextRowHeight(*this) : TScrolling::GetNextColWidth(*this); break;
+        case SB_PAGEUP: step = vert ? TScrolling::GetUp18RowHeight(*this) : TScrolling::GetUp18ColWidth(*this); break;
+        case SB_PAGEDOWN:
+            step = vert ? TScrolling::GetNext18RowHeight(*this) : TScrolling::GetNext18ColWidth(*this);
+            break;
         default: break;
     }
     if (!sheet && step <= 0) step = 18;
@@ -511,7 +524,7 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
         case SB_LINEUP:
         case SB_PAGEUP:
             SetPosition(pos - step, FScrollState.FKind);
-            CheckScroll();
+            TScrolling::CheckScroll(*this);
             return true;
         case SB_LINEDOWN:
             if (atEnd()) return false;
@@ -520,8 +533,8 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
         case SB_PAGEDOWN: {
             if (atEnd()) return false;
             Integer p = pos + step;
-            if (p > RealRange(FScrollState.FKind)) {
-                p = RealRange(FScrollState.FKind);
+            if (p > TScrolling::RealRange(*this, FScrollState.FKind)) {
+                p = TScrolling::RealRange(*this, FScrollState.FKind);
                 if (sheet && count > 0) p = snap(p, true);
             }
             grow(p);
@@ -533,24 +546,24 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
     }
 }
 
-void TCustomRyxGrid::CheckScroll() {
-    if (FGridType == gtInvoice) return;
-    const bool vert = FScrollState.FKind == sbVertical;
-    if ((vert ? FRows : FCols) <= 0) return;
-    Integer& off = vert ? FTopOff : FLeftOff;
-    const Integer space = vert ? FTopSpace : FLeftSpace,
-                  edge = vert ? TSizing::GetTSpace(*this) : TSizing::GetLSpace(*this);
-    Integer p = Position(FScrollState.FKind);
+void TCustomRyxGrid::TScrolling::CheckScroll(TCustomRyxGrid& G) {
+    if (G.FGridType == gtInvoice) return;
+    const bool vert = G.FScrollState.FKind == sbVertical;
+    if ((vert ? G.FRows : G.FCols) <= 0) return;
+    Integer& off = vert ? G.FTopOff : G.FLeftOff;
+    const Integer space = vert ? G.FTopSpace : G.FLeftSpace,
+                  edge = vert ? TSizing::GetTSpace(G) : TSizing::GetLSpace(G);
+    Integer p = G.Position(G.FScrollState.FKind);
     const Integer saved = off;
     off = space - p;
-    Integer first = InternalFirstCell(edge, !vert, -1, -1);
+    Integer first = InternalFirstCell(G, edge, !vert, -1, -1);
     if (first < 0) first = 0;
-    const TRect r = vert ? TSizing::InternalCellRect(*this, first, 0) : TSizing::InternalCellRect(*this, 0, first);
+    const TRect r = vert ? TSizing::InternalCellRect(G, first, 0) : TSizing::InternalCellRect(G, 0, first);
     const Integer start = vert ? r.Top : r.Left;
     off = saved;
     if (start != edge) {
         p += start - edge;
-        SetPosition(p, FScrollState.FKind);
+        G.SetPosition(p, G.FScrollState.FKind);
     }
 }
 
@@ -568,80 +581,83 @@ bool CanTakeFocus(TCustomRyxGrid* G) {
 
 }  // namespace
 
-void TCustomRyxGrid::WMHScroll(TWMScroll& Message) { ScrollHandler(sbHorizontal, Message); }
-void TCustomRyxGrid::WMVScroll(TWMScroll& Message) { ScrollHandler(sbVertical, Message); }
+void TCustomRyxGrid::WMHScroll(TWMScroll& Message) { TScrolling::ScrollHandler(*this, sbHorizontal, Message); }
+void TCustomRyxGrid::WMVScroll(TWMScroll& Message) { TScrolling::ScrollHandler(*this, sbVertical, Message); }
 
-void TCustomRyxGrid::ScrollHandler(TScrollBarKind Kind, TWMScroll& Message) {
+void TCustomRyxGrid::TScrolling::ScrollHandler(TCustomRyxGrid& G, TScrollBarKind Kind, TWMScroll& Message) {
     const Integer code = static_cast<WORD>(Message.ScrollCode());
     if (code == SB_ENDSCROLL) {
-        FUpdateShowCell = true;
+        G.FUpdateShowCell = true;
         return;
     }
-    if (FDestroying || !HandleAllocated() || FPainting) return;
+    if (G.FDestroying || !G.HandleAllocated() || G.FPainting) return;
     // The grid's own re-placing code comes from code, never from the user: it neither
     // pulls the keyboard focus away from another control nor closes an editor while the
     // view stays where it is.
     const bool own = code == 255;
     if (!own) {
-        HideEditor();
-        if (CanTakeFocus(this)) {
+        G.HideEditor();
+        if (CanTakeFocus(&G)) {
             try {
-                SetFocus();
+                G.SetFocus();
             } catch (...) {
             }
         }
     }
-    FScrollState.FKind = Kind;
-    if (!ScrollMessage(Message)) return;
+    G.FScrollState.FKind = Kind;
+    if (!G.ScrollMessage(Message)) return;
     const bool vert = Kind == sbVertical;
-    Integer& offset = vert ? FTopOff : FLeftOff;
-    const Integer off = (vert ? FTopSpace : FLeftSpace) - Position(Kind);
+    Integer& offset = vert ? G.FTopOff : G.FLeftOff;
+    const Integer off = (vert ? G.FTopSpace : G.FLeftSpace) - G.Position(Kind);
     if (off == offset) return;
-    if (own) HideEditor();
+    if (own) G.HideEditor();
     const Integer shift = off - offset;
     offset = off;
-    CalViewRegion();
-    TRestore<bool> inScroll(FScrollState.FInScroll, true);
-    if (FUpdateCount == 0) {
-        const bool embedded = GetOleObjectCount() > 0 || GetUserControlCount() > 0 || GetRyxChartCount() > 0;
-        if (!(vert ? FScrollState.FCrossFixRow : FScrollState.FCrossFixCol) && (FGridType == gtInvoice || !embedded)) {
+    G.CalViewRegion();
+    TRestore<bool> inScroll(G.FScrollState.FInScroll, true);
+    if (G.FUpdateCount == 0) {
+        const bool embedded = G.GetOleObjectCount() > 0 || G.GetUserControlCount() > 0 || G.GetRyxChartCount() > 0;
+        if (!(vert ? G.FScrollState.FCrossFixRow : G.FScrollState.FCrossFixCol) &&
+            (G.FGridType == gtInvoice || !embedded)) {
             // The frozen part and the title panel keep their pixels. The line on the frozen
             // edge is the scrolled cells' own first line, which they draw over the frozen
             // cells' last one: it moves with them.
-            TRect r = Rect(0, 0, GetClientWidth(), GetClientHeight());
+            TRect r = Rect(0, 0, G.GetClientWidth(), G.GetClientHeight());
             if (vert) {
-                if (FGridType != gtInvoice && FTopPanel) r.Top = FTitleHeight;
-                if (CheckFixRowCount() && FRows > 0) r.Top = GetCellRect(std::min(FFixRowCount, FRows) - 1, 0).Bottom;
+                if (G.FGridType != gtInvoice && G.FTopPanel) r.Top = G.FTitleHeight;
+                if (G.CheckFixRowCount() && G.FRows > 0)
+                    r.Top = G.GetCellRect(std::min(G.FFixRowCount, G.FRows) - 1, 0).Bottom;
             } else {
-                if (FGridType != gtInvoice && FLeftPanel) r.Left = FTitleWidth;
+                if (G.FGridType != gtInvoice && G.FLeftPanel) r.Left = G.FTitleWidth;
                 // The frozen rows' scrolled cells start one pixel left of the frozen edge.
-                if (CheckFixColCount() && FCols > 0) r.Left = GetCellRect(0, std::min(FFixColCount, FCols) - 1).Right - 1;
+                if (G.CheckFixColCount() && G.FCols > 0)
+                    r.Left = G.GetCellRect(0, std::min(G.FFixColCount, G.FCols) - 1).Right - 1;
             }
-            ScrollRegion(vert, shift, r);
+            ScrollRegion(G, vert, shift, r);
         } else {
-            Invalidate();
+            G.Invalidate();
         }
     }
-    UpdateControlPos();
+    G.UpdateControlPos();
 }
 
-bool TCustomRyxGrid::CanScrollByCopy() const {
+bool TCustomRyxGrid::TScrolling::CanScrollByCopy(const TCustomRyxGrid& G) {
     // What stays put in the window while the sheet moves cannot be copied along with it.
-    const TGraphic* picture = FBackGround ? FBackGround->GetGraphic() : nullptr;
+    const TGraphic* picture = G.FBackGround ? G.FBackGround->GetGraphic() : nullptr;
     if (picture && picture->GetWidth() > 0 && picture->GetHeight() > 0) return false;
-    return !OnDrawGridBackground && !OnDrawGridForeground;
+    return !G.OnDrawGridBackground && !G.OnDrawGridForeground;
 }
 
-void TCustomRyxGrid::ScrollRegion(bool Vert, Integer Shift, const TRect& Region) {
+void TCustomRyxGrid::TScrolling::ScrollRegion(TCustomRyxGrid& G, bool Vert, Integer Shift, const TRect& Region) {
     const Integer extent = Vert ? Region.Height() : Region.Width();
-    if (Shift == 0 || std::abs(Shift) >= extent || !CanScrollByCopy()) {
-        TRepaintRequests::InternalUpdate(*this, FHandle, &Region, false);
+    if (Shift == 0 || std::abs(Shift) >= extent || !CanScrollByCopy(G)) {
+        TRepaintRequests::InternalUpdate(G, G.FHandle, &Region, false);
         return;
     }
     // The pixels that stay visible move; only the strip the move uncovers is painted, reaching
     // a few pixels further in where a neighbour's thick frame may lie. Along the edge the cells
     // leave by, and along the frozen edge, what overlapped from a cell now gone is painted again.
-    ScrollWindowEx(FHandle, Vert ? 0 : Shift, Vert ? Shift : 0, &Region, &Region, nullptr, nullptr, SW_INVALIDATE);
+    ScrollWindowEx(G.FHandle, Vert ? 0 : Shift, Vert ? Shift : 0, &Region, &Region, nullptr, nullptr, SW_INVALIDATE);
     constexpr Integer Reach = 4;
     TRect strip = Region, head = Region, tail = Region;
     if (Vert) {
@@ -655,16 +671,16 @@ void TCustomRyxGrid::ScrollRegion(bool Vert, Integer Shift, const TRect& Region)
         head.Right = std::min(Region.Right, Region.Left + Reach + 1);
         tail.Left = std::max(Region.Left, Region.Right - Reach - 1);
     }
-    tarvex::InvalidateRect(FHandle, &head, FALSE);
-    tarvex::InvalidateRect(FHandle, &tail, FALSE);
+    tarvex::InvalidateRect(G.FHandle, &head, FALSE);
+    tarvex::InvalidateRect(G.FHandle, &tail, FALSE);
     // The focus cell is drawn at once with whatever colours the canvas holds, and again by
     // the paint with the colours the paint leaves: the paint's drawing is the one to keep.
-    if (!ErrorRowCol(FRow, FCol)) {
-        const TCellInfo* cell = PeekCell(FRow, FCol);
-        TRect focus = cell ? cell->GetRect() : GetCellRect(FRow, FCol);
-        if (IntersectRect(&focus, &focus, &Region)) tarvex::InvalidateRect(FHandle, &focus, FALSE);
+    if (!G.ErrorRowCol(G.FRow, G.FCol)) {
+        const TCellInfo* cell = G.PeekCell(G.FRow, G.FCol);
+        TRect focus = cell ? cell->GetRect() : G.GetCellRect(G.FRow, G.FCol);
+        if (IntersectRect(&focus, &focus, &Region)) tarvex::InvalidateRect(G.FHandle, &focus, FALSE);
     }
-    TRepaintRequests::InternalUpdate(*this, FHandle, &strip, false);
+    TRepaintRequests::InternalUpdate(G, G.FHandle, &strip, false);
 }
 
 // --- Scrolling to a place -------------------------------------------------------------------------
@@ -673,7 +689,7 @@ void TCustomRyxGrid::SetLeftCol(Integer Value) {
     if (ErrorRowCol(FLeftTop.Row, Value)) return;
     const TRect r = GetCellRect(FLeftTop.Row, Value);
     if (!(CheckFixColCount() && Value < FFixColCount)) RestoreFocus();
-    SetPosition(Position(sbHorizontal) + r.Left - GetLeftFixSpace(), sbHorizontal);
+    SetPosition(Position(sbHorizontal) + r.Left - TScrolling::GetLeftFixSpace(*this), sbHorizontal);
     if (HandleAllocated()) SendMessage(FHandle, WM_HSCROLL, 255, 0);
 }
 
@@ -681,7 +697,7 @@ void TCustomRyxGrid::SetTopRow(Integer Value) {
     if (ErrorRowCol(Value, FLeftTop.Col)) return;
     const TRect r = GetCellRect(Value, FLeftTop.Col);
     if (!(CheckFixRowCount() && Value < FFixRowCount)) RestoreFocus();
-    SetPosition(Position(sbVertical) + r.Top - GetTopFixSpace(), sbVertical);
+    SetPosition(Position(sbVertical) + r.Top - TScrolling::GetTopFixSpace(*this), sbVertical);
     if (HandleAllocated()) SendMessage(FHandle, WM_VSCROLL, 255, 0);
 }
 
@@ -709,7 +725,7 @@ bool TCustomRyxGrid::ShowCell(Integer ARow, Integer ACol) {
         const Integer d = Position(Vert ? sbVertical : sbHorizontal) + Far - (Vert ? GetClientHeight() : GetClientWidth());
         const Integer saved = off;
         off = space - d;
-        Integer f = InternalFirstCell(edge, !Vert, -1, -1);
+        Integer f = TScrolling::InternalFirstCell(*this, edge, !Vert, -1, -1);
         if (f < 0) f = 0;
         TRect r = Vert ? TSizing::InternalCellRect(*this, f, 0) : TSizing::InternalCellRect(*this, 0, f);
         if ((Vert ? r.Top : r.Left) < edge && f < Index) {
@@ -721,19 +737,23 @@ bool TCustomRyxGrid::ShowCell(Integer ARow, Integer ACol) {
         // A cell larger than the view keeps its near edge in sight.
         const TRect c = Vert ? GetCellRect(Index, 0) : GetCellRect(0, Index);
         const Integer pos = Position(Vert ? sbVertical : sbHorizontal);
-        if ((Vert ? c.Top : c.Left) - (p - pos) < (Vert ? GetTopFixSpace() : GetLeftFixSpace())) p = d;
+        if ((Vert ? c.Top : c.Left) - (p - pos) <
+            (Vert ? TScrolling::GetTopFixSpace(*this) : TScrolling::GetLeftFixSpace(*this)))
+            p = d;
         return p;
     };
     if (rowOk) {
         const TRect r = GetCellRect(ARow, colOk ? ACol : 0);
         const bool frozen = CheckFixRowCount() && ARow < FFixRowCount;
-        if (!frozen && r.Top <= GetTopFixSpace()) scrollTo(sbVertical, Position(sbVertical) + r.Top - GetTopFixSpace());
+        if (!frozen && r.Top <= TScrolling::GetTopFixSpace(*this))
+            scrollTo(sbVertical, Position(sbVertical) + r.Top - TScrolling::GetTopFixSpace(*this));
         else if (r.Bottom >= GetClientHeight()) scrollTo(sbVertical, alignFar(true, ARow, r.Bottom));
     }
     if (colOk) {
         const TRect r = GetCellRect(rowOk ? ARow : 0, ACol);
         const bool frozen = CheckFixColCount() && ACol < FFixColCount;
-        if (!frozen && r.Left <= GetLeftFixSpace()) scrollTo(sbHorizontal, Position(sbHorizontal) + r.Left - GetLeftFixSpace());
+        if (!frozen && r.Left <= TScrolling::GetLeftFixSpace(*this))
+            scrollTo(sbHorizontal, Position(sbHorizontal) + r.Left - TScrolling::GetLeftFixSpace(*this));
         else if (r.Right >= GetClientWidth()) scrollTo(sbHorizontal, alignFar(false, ACol, r.Right));
     }
     return scrolled;

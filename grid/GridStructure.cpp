@@ -12,6 +12,7 @@
 #include "FormulaEngine.h"
 #include "GridExchangePart.h"
 #include "GridRepaintRequests.h"
+#include "GridScrolling.h"
 #include "GridSelecting.h"
 #include "GridShape.h"
 #include "RyxGrid.h"
@@ -508,7 +509,7 @@ void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce, bool 
     CalMergeCell();
     if (Rows) RowCountChanged();
     else ColCountChanged();
-    const bool moved = CalPosition(Rows ? sbVertical : sbHorizontal);
+    const bool moved = TScrolling::CalPosition(*this, Rows ? sbVertical : sbHorizontal);
     if (Recalc) UpdateFormula(false);
     CalViewRegion();
     if (FShowPagesLine) GetPages();

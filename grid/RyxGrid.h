@@ -900,15 +900,12 @@ public:
     /// Binds the master cells to a data source (nil unbinds).
     void SetMasterDataSource(TDataSource* Value);
 
-    // ===== Merged cells and fixed areas (GridMerge.cpp) =======================================
+    // ===== Merged cells and fixed areas (GridMerge.cpp; the frozen view region: grid/GridScrolling.h) ==
     /// Merges the block with corners (ARow1, ACol1) and (ARow2, ACol2) into one cell whose
     /// master is the top-left cell; a selection is widened over it.
     void MergeCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
     /// Merges the selected block (MergeCells); nothing without a selection.
     void MergeSelection();
-    /// \cond INTERNAL
-    void CalFixViewRegion();
-    /// \endcond
     /// The number of leading rows that stay in place while the rest scrolls (gtExcel and
     /// gtGrid; 0 for none).
     Integer GetFixRowCount() const { return FFixRowCount; }
@@ -957,7 +954,7 @@ public:
     /// The master of a merged area by its place in the list of masters; nil outside it.
     TCellInfo* GetMergeCell(Integer Index) const;
 
-    // ===== Scrolling and view region (GridScroll.cpp) ===========================================
+    // ===== Scrolling and view region (GridScroll.cpp; the scroll steps: grid/GridScrolling.h) ===
     /// \cond INTERNAL
     /// Moves the thumb only; callers re-place the view with the scroll code 255.
     void SetPosition(Integer Value, TScrollBarKind Kind);
@@ -972,38 +969,12 @@ public:
     /// The scroll range of a bar in pixels; 0 without a window.
     Integer GetRang(TScrollBarKind Kind) const;
     /// \cond INTERNAL
-    /// The largest position the bar allows.
-    Integer RealRange(TScrollBarKind Kind) const;
-    void SetScrollPageSize(TScrollBarKind Bar, Integer Range);
-    /// Whether ScrollBars shows the bar; one it leaves out keeps its place in the scroll state.
-    bool BarShown(TScrollBarKind Kind) const;
-    Integer ControlSize(TScrollBarKind Kind, bool ControlSB, bool AssumeSB);
     void CalViewRegion();
     void UpdateScrollRange();
-    bool CalPosition(TScrollBarKind Kind);
     /// Applies a scroll code to the bar being handled; false when the view is not to change.
     bool ScrollMessage(TWMScroll& Msg);
-    void CheckScroll();
-    /// Both scroll handlers: one scroll code applied to one bar, then the view re-placed.
-    void ScrollHandler(TScrollBarKind Kind, TWMScroll& Message);
-    /// A scroll of the sheet by Shift pixels inside Region: the pixels that stay visible are
-    /// copied and the uncovered strip painted, unless something fixed in the window forbids it.
-    void ScrollRegion(bool Vert, Integer Shift, const TRect& Region);
-    bool CanScrollByCopy() const;
-    Integer GetNextRowHeight();
-    Integer GetUpRowHeight();
-    Integer GetNextColWidth();
-    Integer GetUpColWidth();
-    Integer GetNext18RowHeight();
-    Integer GetUp18RowHeight();
-    Integer GetNext18ColWidth();
-    Integer GetUp18ColWidth();
-    /// The row (Horz false) or column whose span holds the pixel Pos, searched from Lo to Hi
-    /// (below 0: the first and the last); a far edge belongs to the next one; -1 when none.
-    Integer InternalFirstCell(Integer Pos, bool Horz, Integer Lo, Integer Hi) const;
-    Integer GetFirstCell(Integer Pos, bool Horz, Integer Lo, Integer Hi) const;
-    Integer GetLeftFixSpace() const;
-    Integer GetTopFixSpace() const;
+    /// Ranges, scroll handling, steps by a line, the line under a pixel.
+    struct TScrolling;
     TCellArea CalPrintViewRegion(Integer Width, Integer Height, Integer OffsetX, Integer OffsetY) const;
     /// \endcond
     /// The first column in view (right of the frozen columns).
@@ -1077,7 +1048,7 @@ public:
     /// and the formulas follow.
     void DeleteMarkedRows(const std::vector<bool>& Gone);
 
-    // ===== Hit testing (GridHitTest.cpp) ========================================================
+    // ===== Hit testing (GridHitTest.cpp; the hint's cell under a point: grid/GridScrolling.h) ===
     /// The cell under client point P (a point off the sheet counts as its nearest cell), a
     /// covered cell answered by its master, with its position in ARow and ACol; never makes
     /// a cell object (nil for an untouched position).
@@ -1085,10 +1056,6 @@ public:
     /// The cell object under client point P, made when needed; a covered cell answers its
     /// master.
     TCellInfo* CellFromPoint(const TPoint& P);
-    /// \cond INTERNAL
-    /// The same without pulling the point into the sheet: nil and (-1, -1) outside it.
-    TCellInfo* HintCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
-    /// \endcond
     /// True when a cell object exists under client point P.
     bool PeekCell(const TPoint& P);
     /// Turns a covered position into its merged master's, in place; other positions stay.

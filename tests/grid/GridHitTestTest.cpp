@@ -1,5 +1,6 @@
 // From client points to cells: every edge of a cell, points outside the sheet, merged
 // areas, frozen rows while scrolled, and which tests make cell objects.
+#include "grid/GridScrolling.h"
 #include "grid/SheetInvariants.h"
 
 #include "platform/backend/Headless.h"
@@ -29,7 +30,7 @@ protected:
     }
     TRowCol HintHit(TPoint P) {
         Integer r, c;
-        Grid->HintCellFromPoint(P, r, c);
+        TCustomRyxGrid::TScrolling::HintCellFromPoint(*Grid, P, r, c);
         return RowCol(r, c);
     }
     TRowCol RealHit(TPoint P) {
@@ -76,7 +77,7 @@ TEST_F(HitTest, PointsOutsideTheSheetAreClampedOrMissed) {
     EXPECT_EQ(RealHit({390, 290}), RowCol(2, 1));
     EXPECT_EQ(HintHit({390, 290}), RowCol(-1, -1));
     Integer r = 0, c = 0;
-    EXPECT_EQ(Grid->HintCellFromPoint({390, 290}, r, c), nullptr);
+    EXPECT_EQ(TCustomRyxGrid::TScrolling::HintCellFromPoint(*Grid, {390, 290}, r, c), nullptr);
 }
 
 TEST_F(HitTest, MergedAreasAnswerTheirMasterExceptForTheRealCell) {
@@ -86,7 +87,7 @@ TEST_F(HitTest, MergedAreasAnswerTheirMasterExceptForTheRealCell) {
     Integer r, c;
     EXPECT_EQ(Grid->InternalCellFromPoint(inCovered, r, c), master);
     EXPECT_EQ(RowCol(r, c), RowCol(1, 1));
-    EXPECT_EQ(Grid->HintCellFromPoint(inCovered, r, c), master);
+    EXPECT_EQ(TCustomRyxGrid::TScrolling::HintCellFromPoint(*Grid, inCovered, r, c), master);
     EXPECT_EQ(Grid->CellFromPoint(inCovered), master);
     EXPECT_EQ(RealHit(inCovered), RowCol(3, 2));
     r = 3;

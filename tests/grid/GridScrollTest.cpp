@@ -1,6 +1,7 @@
 // Scrolling: ranges, line and page steps with the end rule of worksheet grids, thumb
 // tracking with the 32-bit track position, the view region and its event, frozen parts,
 // scrolling a cell into view and the bookmarks.
+#include "grid/GridScrolling.h"
 #include "grid/GridSizing.h"
 #include "grid/SheetInvariants.h"
 
@@ -60,8 +61,8 @@ protected:
 
 TEST_F(ScrollTest, ASheetThatFitsHasNothingToScroll) {
     Sheet(4, 4);
-    EXPECT_EQ(Grid->RealRange(sbVertical), 0);
-    EXPECT_EQ(Grid->RealRange(sbHorizontal), 0);
+    EXPECT_EQ(TCustomRyxGrid::TScrolling::RealRange(*Grid, sbVertical), 0);
+    EXPECT_EQ(TCustomRyxGrid::TScrolling::RealRange(*Grid, sbHorizontal), 0);
     for (WORD code : {SB_LINEDOWN, SB_PAGEDOWN, SB_BOTTOM, SB_THUMBPOSITION}) {
         V(code);
         Hz(code);
@@ -73,13 +74,13 @@ TEST_F(ScrollTest, ASheetThatFitsHasNothingToScroll) {
 TEST_F(ScrollTest, RangesFollowTheSheetAndTheClientArea) {
     Sheet(100, 10);
     const Integer ch = Grid->GetClientHeight(), cw = Grid->GetClientWidth();
-    EXPECT_EQ(Grid->RealRange(sbVertical), 100 * 30 + 20 - ch);
-    EXPECT_EQ(Grid->RealRange(sbHorizontal), 10 * 60 + 40 - cw);
+    EXPECT_EQ(TCustomRyxGrid::TScrolling::RealRange(*Grid, sbVertical), 100 * 30 + 20 - ch);
+    EXPECT_EQ(TCustomRyxGrid::TScrolling::RealRange(*Grid, sbHorizontal), 10 * 60 + 40 - cw);
     Grid->SetBounds(0, 0, 500, 400);   // WM_SIZE recomputes them
     headless::Pump();
-    EXPECT_EQ(Grid->RealRange(sbVertical), 100 * 30 + 20 - Grid->GetClientHeight());
+    EXPECT_EQ(TCustomRyxGrid::TScrolling::RealRange(*Grid, sbVertical), 100 * 30 + 20 - Grid->GetClientHeight());
     Grid->AppendRow(10, false);
-    EXPECT_EQ(Grid->RealRange(sbVertical), 110 * 30 + 20 - Grid->GetClientHeight());
+    EXPECT_EQ(TCustomRyxGrid::TScrolling::RealRange(*Grid, sbVertical), 110 * 30 + 20 - Grid->GetClientHeight());
 }
 
 // Grown to where the sheet fits only without bars, the window drops both of them.
@@ -87,8 +88,8 @@ TEST_F(ScrollTest, BarsThatStandOnlyForEachOtherGo) {
     Sheet(12, 8);
     const DWORD both = WS_HSCROLL | WS_VSCROLL;
     ASSERT_EQ(GetWindowLong(H(), GWL_STYLE) & both, both);
-    const Integer sheetW = Grid->RealRange(sbHorizontal) + Grid->GetClientWidth();
-    const Integer sheetH = Grid->RealRange(sbVertical) + Grid->GetClientHeight();
+    const Integer sheetW = TCustomRyxGrid::TScrolling::RealRange(*Grid, sbHorizontal) + Grid->GetClientWidth();
+    const Integer sheetH = TCustomRyxGrid::TScrolling::RealRange(*Grid, sbVertical) + Grid->GetClientHeight();
     const Integer fullW = Grid->GetClientWidth() + GetSystemMetrics(SM_CXVSCROLL);
     const Integer fullH = Grid->GetClientHeight() + GetSystemMetrics(SM_CYHSCROLL);
     Grid->SetBounds(0, 0, 400 + sheetW - fullW, 300 + sheetH - fullH);
@@ -161,7 +162,7 @@ TEST_F(ScrollTest, PositionsAreClampedNeverRefused) {
     Grid->SetPosition(-50, sbVertical);
     EXPECT_EQ(VPos(), 0);
     Grid->SetPosition(1 << 30, sbVertical);
-    EXPECT_EQ(VPos(), Grid->RealRange(sbVertical));
+    EXPECT_EQ(VPos(), TCustomRyxGrid::TScrolling::RealRange(*Grid, sbVertical));
     // The thumb alone moved: the view follows only the grid's own re-placing code.
     EXPECT_EQ(Grid->GetTopRow(), 0);
     V(255);
@@ -173,10 +174,10 @@ TEST_F(ScrollTest, ThumbTrackingOnInvoiceGridsStopsAtFiveThousandRows) {
     for (Integer rows : {4999, 5000}) {
         Sheet(rows, 4, gtInvoice);
         DragThumbToEnd(false);
-        if (rows < 5000) EXPECT_EQ(VPos(), Grid->RealRange(sbVertical)) << rows;
+        if (rows < 5000) EXPECT_EQ(VPos(), TCustomRyxGrid::TScrolling::RealRange(*Grid, sbVertical)) << rows;
         else EXPECT_EQ(VPos(), 0) << rows;
         ReleaseMouse();
-        EXPECT_EQ(VPos(), Grid->RealRange(sbVertical)) << rows;
+        EXPECT_EQ(VPos(), TCustomRyxGrid::TScrolling::RealRange(*Grid, sbVertical)) << rows;
         Grid->SetPosition(0, sbVertical);
         V(255);
     }
@@ -294,7 +295,7 @@ TEST_F(ScrollTest, DeletingRowsAtTheEndPullsTheViewBack) {
     V(SB_BOTTOM);
     for (int i = 0; i < 20; ++i) Grid->DeleteRow(Grid->GetRows() - 1);
     ASSERT_TRUE(SheetIsSound(Grid));
-    EXPECT_LE(VPos(), Grid->RealRange(sbVertical));
+    EXPECT_LE(VPos(), TCustomRyxGrid::TScrolling::RealRange(*Grid, sbVertical));
     EXPECT_EQ(Grid->FTopOff, 20 - VPos());
     EXPECT_LE(Grid->GetTopRow(), 19);
 }
