@@ -14,12 +14,73 @@
 
 namespace tarvex {
 
+// Pieces of memory for the lists of one owner, cut from one growing arena: lists that grow
+// side by side fill the same runs instead of leaving each a run of its own partly used, and a
+// piece given back is taken again by the next list that needs one of its size. What was cut
+// goes back to the system when the store goes or is cleared.
+class TPieceStore {
+public:
+    TPieceStore() = default;
+    TPieceStore(const TPieceStore&) = delete;
+    TPieceStore& operator=(const TPieceStore&) = delete;
+
+    // Aligned for any object of at most 16-byte alignment.
+    void* Take(size_t Bytes) {
+        for (TFreeList& f : FFree)
+            if (f.Bytes == Bytes && f.Head) {
+                TFree* p = f.Head;
+                f.Head = p->Next;
+                return p;
+            }
+        return FArena.Take(Bytes);
+    }
+    // Bytes as taken.
+    void Give(void* Piece, size_t Bytes) noexcept {
+        if (!Piece || Bytes < sizeof(TFree)) return;
+        for (TFreeList& f : FFree)
+            if (f.Bytes == Bytes) {
+                Push(f, Piece);
+                return;
+            }
+        // The sizes are those of a few kinds of chunk; a piece of another stays with the arena.
+        for (TFreeList& f : FFree)
+            if (!f.Bytes) {
+                f.Bytes = Bytes;
+                Push(f, Piece);
+                return;
+            }
+    }
+    // Every piece goes, taken or not.
+    void Clear() noexcept {
+        FArena.Clear();
+        for (TFreeList& f : FFree) f = TFreeList();
+    }
+
+private:
+    struct TFree {
+        TFree* Next;
+    };
+    struct TFreeList {
+        size_t Bytes = 0;
+        TFree* Head = nullptr;
+    };
+    static void Push(TFreeList& F, void* Piece) noexcept {
+        auto* p = static_cast<TFree*>(Piece);
+        p->Next = F.Head;
+        F.Head = p;
+    }
+    TGrowingArena FArena;
+    TFreeList FFree[8];
+};
+
 template <class T, size_t ChunkBits = 10>
 class TChunkedVector {
 public:
     static_assert(alignof(T) <= 16, "chunks are aligned to 16 bytes");
 
     TChunkedVector() = default;
+    // Chunks from Store, which outlives the list, given back to it when the list is cleared.
+    explicit TChunkedVector(TPieceStore& Store) : FStore(&Store) {}
     TChunkedVector(const TChunkedVector&) = delete;
     TChunkedVector& operator=(const TChunkedVector&) = delete;
     ~TChunkedVector() { clear(); }
@@ -34,7 +95,7 @@ public:
     T& emplace_back() {
         if (FSize == FChunks.size() << ChunkBits) {
             FChunks.reserve(FChunks.size() + 1);
-            T* chunk = static_cast<T*>(FMemory.Take(sizeof(T) * kChunk));
+            T* chunk = static_cast<T*>(FStore->Take(sizeof(T) * kChunk));
             std::uninitialized_value_construct_n(chunk, kChunk);
             FChunks.push_back(chunk);
         }
@@ -44,11 +105,18 @@ public:
         back() = T();
         --FSize;
     }
+    // The first N items stay; N at most the size.
+    void truncate(size_t N) {
+        while (FSize > N) pop_back();
+    }
     // Every item and every chunk goes.
     void clear() {
-        for (T* chunk : FChunks) std::destroy_n(chunk, kChunk);
+        for (T* chunk : FChunks) {
+            std::destroy_n(chunk, kChunk);
+            FStore->Give(chunk, sizeof(T) * kChunk);
+        }
         FChunks.clear();
-        FMemory.Clear();
+        if (FStore == &FOwn) FOwn.Clear();
         FSize = 0;
     }
 
@@ -56,7 +124,8 @@ private:
     static constexpr size_t kChunk = size_t(1) << ChunkBits;
     static constexpr size_t kMask = kChunk - 1;
     std::vector<T*> FChunks;
-    TGrowingArena FMemory;
+    TPieceStore FOwn;
+    TPieceStore* FStore = &FOwn;
     size_t FSize = 0;   // items at and past it are default ones
 };
 

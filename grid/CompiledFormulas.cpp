@@ -234,7 +234,9 @@ enum TItemKind : uint8_t { ikItem, ikNone, ikNeed, ikText };
 
 class TCompiledFormulas final : public TFormulaEngine {
 public:
-    explicit TCompiledFormulas(TCustomRyxGrid* Grid) : G(Grid), FDependants(FPositions) {}
+    explicit TCompiledFormulas(TCustomRyxGrid* Grid)
+        : G(Grid), FPositions(FStore), FDependants(FPositions, FStore), FRecords(FStore), FList(FStore),
+          FFrames(FStore), FWaits(FStore) {}
 
     void AddFormulaCell(TCellInfo* Cell) override;
     void DeleteFormulaCell(TCellInfo* Cell) override;
@@ -358,12 +360,14 @@ private:
     void DropFrame();
 
     TCustomRyxGrid* G;
+    // The memory of the lists below that grow with the sheet: they fill runs together.
+    TPieceStore FStore;
     TFormulaPositions FPositions;
     TFormulaDependants FDependants;
     TFormulaCompiler FCompiler;
     TChunkedVector<TRecord> FRecords;
     std::vector<uint32_t> FFreeRecords;
-    std::vector<uint32_t> FList;   // record + 1; 0 where an entry was removed
+    TChunkedVector<uint32_t, 12> FList;   // record + 1; 0 where an entry was removed
     Integer FListed = 0;
     uint32_t FMark = 1;
     size_t FMarked = 0;
@@ -503,16 +507,17 @@ void TCompiledFormulas::AddFormulaCell(TCellInfo* Cell) {
     // closed up when they are many and no pass runs.
     if (!FInPass && FList.size() > 64 && static_cast<size_t>(FListed) * 2 < FList.size()) {
         size_t n = 0;
-        for (uint32_t id : FList) {
+        for (size_t i = 0; i < FList.size(); ++i) {
+            const uint32_t id = FList[i];
             if (!id) continue;
             FRecords[id - 1].List = static_cast<Integer>(n);
             FList[n++] = id;
         }
-        FList.resize(n);
+        FList.truncate(n);
     }
     r = RecordOf(Cell, false);
     r->List = static_cast<Integer>(FList.size());
-    FList.push_back(r->Id + 1);
+    FList.emplace_back() = r->Id + 1;
     ++FListed;
 }
 
@@ -534,8 +539,8 @@ void TCompiledFormulas::DeleteFormulaCell(TCellInfo* Cell) {
 
 void TCompiledFormulas::GetFormulaCells(std::vector<TCellInfo*>& Cells) const {
     Cells.clear();
-    for (uint32_t id : FList)
-        if (id) Cells.push_back(FRecords[id - 1].Cell);
+    for (size_t i = 0; i < FList.size(); ++i)
+        if (const uint32_t id = FList[i]) Cells.push_back(FRecords[id - 1].Cell);
 }
 
 void TCompiledFormulas::Clear() {
@@ -546,6 +551,12 @@ void TCompiledFormulas::Clear() {
     const std::vector<std::pair<Integer, Integer>> marked = Marked();
     FPositions.Clear();
     FDependants.Clear();
+    // With no evaluation in progress the sheet's bookkeeping memory goes back too.
+    if (FWaits.empty() && FFrames.empty()) {
+        FWaits.clear();
+        FFrames.clear();
+        FStore.Clear();
+    }
     for (const auto& [row, col] : marked) FPositions.At(row, col).Done = FMark;
     FInProgress = 0;
 }

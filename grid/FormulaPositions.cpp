@@ -36,7 +36,7 @@ TPositionEntry& TFormulaPositions::At(Integer Row, Integer Col) {
         auto& pages = FColumns[static_cast<size_t>(Col)];
         const size_t p = static_cast<size_t>(Row) >> kPageBits;
         if (p >= pages.size()) pages.resize(p + 1);
-        if (!pages[p]) pages[p] = new (FPages.Take(sizeof(TPage))) TPage();
+        if (!pages[p]) pages[p] = new (FStore.Take(sizeof(TPage))) TPage();
         return pages[p]->Entries[Row & ((1 << kPageBits) - 1)];
     }
     return FFar[Key(Row, Col)];
@@ -46,8 +46,9 @@ static_assert(std::is_trivially_destructible_v<TPositionEntry>);
 
 void TFormulaPositions::Clear() {
     // The pages hold plain numbers: their memory goes without destroying them.
+    for (const auto& pages : FColumns)
+        for (TPage* page : pages) FStore.Give(page, sizeof(TPage));
     FColumns.clear();
-    FPages.Clear();
     FFar.clear();
 }
 

@@ -42,6 +42,11 @@ public:
     // Marks of recalculation run from 1 to below this, then start over.
     static constexpr uint32_t kMarkEnd = uint32_t(1) << 31;
 
+    // Pages from Store, which outlives the positions.
+    explicit TFormulaPositions(TPieceStore& Store) : FStore(Store) {}
+    TFormulaPositions(const TFormulaPositions&) = delete;
+    TFormulaPositions& operator=(const TFormulaPositions&) = delete;
+
     TPositionEntry* Find(Integer Row, Integer Col);
     TPositionEntry& At(Integer Row, Integer Col);
     void Clear();
@@ -59,7 +64,7 @@ private:
     static uint64_t Key(Integer Row, Integer Col) { return (uint64_t(uint32_t(Row)) << 32) | uint32_t(Col); }
 
     std::vector<std::vector<TPage*>> FColumns;
-    TGrowingArena FPages;
+    TPieceStore& FStore;
     std::unordered_map<uint64_t, TPositionEntry> FFar;
 };
 
@@ -82,7 +87,9 @@ void TFormulaPositions::ForEach(TVisit&& Visit) {
 // that a range costs what it spans in stretches, not in cells.
 class TFormulaDependants {
 public:
-    explicit TFormulaDependants(TFormulaPositions& Positions) : FPositions(Positions) {}
+    // Chunks from Store, which outlives the dependants.
+    TFormulaDependants(TFormulaPositions& Positions, TPieceStore& Store)
+        : FPositions(Positions), FRegs(Store), FLinks(Store), FStretchLinks(Store) {}
 
     // Registers the formula at (DRow, DCol) as a dependant of every position of Refs, in
     // order; a position already listing it among its latest dependants is left alone.
@@ -138,6 +145,7 @@ private:
     // growing array would copy again at every doubling.
     template <class L>
     struct TLinks {
+        explicit TLinks(TPieceStore& Store) : Items(Store) {}
         TChunkedVector<L, 12> Items;
         uint32_t Free = 0;   // + 1
     };
