@@ -9,6 +9,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "CellDropDowns.h"
+#include "GridKeySteps.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "GridScrolling.h"
@@ -40,12 +41,12 @@ void TCustomRyxGrid::KeyUp(WORD& Key, TShiftState Shift) {
     else TCustomControl::KeyUp(Key, Shift);
 }
 
-TPoint TCustomRyxGrid::KeyboardMenuPoint() {
-    if (ErrorRowCol(FRow, FCol)) return ClientToScreen(TPoint{0, 0});
+TPoint TCustomRyxGrid::TKeySteps::KeyboardMenuPoint() {
+    if (G.ErrorRowCol(G.FRow, G.FCol)) return G.ClientToScreen(TPoint{0, 0});
     // The cell's lower left corner, kept within the part of the grid that shows.
-    const TRect r = GetCellRect(FRow, FCol);
-    const int w = std::max(GetClientWidth() - 1, 0), h = std::max(GetClientHeight() - 1, 0);
-    return ClientToScreen(TPoint{std::clamp<int>(r.Left, 0, w), std::clamp<int>(r.Bottom, 0, h)});
+    const TRect r = G.GetCellRect(G.FRow, G.FCol);
+    const int w = std::max(G.GetClientWidth() - 1, 0), h = std::max(G.GetClientHeight() - 1, 0);
+    return G.ClientToScreen(TPoint{std::clamp<int>(r.Left, 0, w), std::clamp<int>(r.Bottom, 0, h)});
 }
 
 void TCustomRyxGrid::DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag) {
@@ -62,9 +63,9 @@ void TCustomRyxGrid::DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag) {
     };
     switch (Key) {
         case VK_TAB:
-            if (focus && !MoveToTabTarget()) SelectNext();
+            if (focus && !TKeySteps(*this).MoveToTabTarget()) SelectNext();
             break;
-        case VK_ESCAPE: CancelKey(); break;
+        case VK_ESCAPE: TKeySteps(*this).CancelKey(); break;
         case VK_PRIOR: scroll(SB_PAGEUP); break;
         case VK_NEXT: scroll(SB_PAGEDOWN); break;
         case VK_END: scroll(SB_BOTTOM); break;
@@ -74,18 +75,19 @@ void TCustomRyxGrid::DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag) {
         case VK_DOWN:
         case VK_RIGHT:
             if (!focus) break;
-            if (extend) ExtendBlock(Key);
+            if (extend) TKeySteps(*this).ExtendBlock(Key);
             else if (Key == VK_RIGHT) SelectNext();
-            else MoveFocus(Key, EnterFlag);
+            else TKeySteps(*this).MoveFocus(Key, EnterFlag);
             break;
         case VK_INSERT:
             if ((FOptions.Contains(agoCanInsert) || FOptions.Contains(agoCanAppend)) && focus &&
                 FOptions.Contains(agoEditing))
-                InsertKey();
+                TKeySteps(*this).InsertKey();
             break;
         case VK_DELETE:
             if (ctrl) {
-                if (FOptions.Contains(agoCanDelete) && FOptions.Contains(agoEditing) && focus) DeleteRowKey();
+                if (FOptions.Contains(agoCanDelete) && FOptions.Contains(agoEditing) && focus)
+                    TKeySteps(*this).DeleteRowKey();
             } else if (Shift.Empty()) {
                 DeleteSelection();
             }
@@ -115,26 +117,26 @@ void TCustomRyxGrid::DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag) {
     }
 }
 
-bool TCustomRyxGrid::MoveToTabTarget() {
-    TCellInfo* cell = PeekCell(FRow, FCol);
+bool TCustomRyxGrid::TKeySteps::MoveToTabTarget() {
+    TCellInfo* cell = G.PeekCell(G.FRow, G.FCol);
     if (!cell) return false;
     const Integer r = cell->GetTabNextRow(), c = cell->GetTabNextCol();
-    if (r == -1 || c == -1 || ErrorRowCol(r, c)) return false;
-    if (TCellInfo* t = PeekCell(r, c); t && t->GetFixCell()) return false;
-    if (TSelecting::EqualCellRect(*this, FRow * FCols + FCol, r * FCols + c)) return false;
-    if (!CellCanSetFocus(r * FCols + c, true)) return false;
-    SetFocusCell(r, c);
+    if (r == -1 || c == -1 || G.ErrorRowCol(r, c)) return false;
+    if (TCellInfo* t = G.PeekCell(r, c); t && t->GetFixCell()) return false;
+    if (TSelecting::EqualCellRect(G, G.FRow * G.FCols + G.FCol, r * G.FCols + c)) return false;
+    if (!G.CellCanSetFocus(r * G.FCols + c, true)) return false;
+    G.SetFocusCell(r, c);
     return true;
 }
 
-void TCustomRyxGrid::MoveFocus(WORD Key, bool EnterFlag) {
+void TCustomRyxGrid::TKeySteps::MoveFocus(WORD Key, bool EnterFlag) {
     if (Key == VK_UP || Key == VK_DOWN) {
-        if (FEditors.TakeInCombo()) return;
-        TCellInfo* cell = PeekCell(FRow, FCol);
+        if (G.FEditors.TakeInCombo()) return;
+        TCellInfo* cell = G.PeekCell(G.FRow, G.FCol);
         if (!EnterFlag && cell && cell->GetCellType() == ctRadioButton && cell->PeekItems() &&
             cell->GetItems()->GetCount() >= 1) {
             // The key picks the item; a read-only cell keeps its choice but takes the key.
-            if (!CellReadOnly(cell)) {
+            if (!G.CellReadOnly(cell)) {
                 const Integer n = cell->GetItems()->GetCount(), i = cell->GetItemIndex();
                 if (Key == VK_DOWN && i < n - 1) cell->SetItemIndex(i + 1);
                 if (Key == VK_UP) cell->SetItemIndex(i > 0 ? i - 1 : 0);
@@ -142,65 +144,65 @@ void TCustomRyxGrid::MoveFocus(WORD Key, bool EnterFlag) {
             return;
         }
     }
-    const bool inBody = InDBBody(FRow, FCol) && !IsMasterDBCell(FRow, FCol);
-    if (Key == VK_DOWN && !EnterFlag && inBody && FRow == FRows - FFooterRows - 1) {
-        if (DownOnLastRecord()) return;
-    } else if (Key == VK_DOWN && !EnterFlag && FRow == FRows - 1 && FOptions.Contains(agoCanAppend) &&
-               FOptions.Contains(agoEditing) && !inBody) {
-        AppendRow();
-        SetRow(FRows - 1);
+    const bool inBody = G.InDBBody(G.FRow, G.FCol) && !G.IsMasterDBCell(G.FRow, G.FCol);
+    if (Key == VK_DOWN && !EnterFlag && inBody && G.FRow == G.FRows - G.FFooterRows - 1) {
+        if (G.DownOnLastRecord()) return;
+    } else if (Key == VK_DOWN && !EnterFlag && G.FRow == G.FRows - 1 && G.FOptions.Contains(agoCanAppend) &&
+               G.FOptions.Contains(agoEditing) && !inBody) {
+        G.AppendRow();
+        G.SetRow(G.FRows - 1);
         return;
     }
-    Integer r = FRow, c = FCol;
-    const bool found = Key == VK_LEFT ? FindLeftEnterCell(r, c) : Key == VK_UP ? FindTopEnterCell(r, c)
-                                                                             : FindBottomEnterCell(r, c);
-    const Integer oldIndex = FRow * FCols + FCol;
+    Integer r = G.FRow, c = G.FCol;
+    const bool found = Key == VK_LEFT ? G.FindLeftEnterCell(r, c) : Key == VK_UP ? G.FindTopEnterCell(r, c)
+                                                                             : G.FindBottomEnterCell(r, c);
+    const Integer oldIndex = G.FRow * G.FCols + G.FCol;
     if (found) {
-        if (FRow >= 0 && FCol >= 0 && FOnUnSelectCell) FOnUnSelectCell(this, FRow, FCol);
-        if (FOnBeforeSelectCell && r >= 0 && c >= 0) {
+        if (G.FRow >= 0 && G.FCol >= 0 && G.FOnUnSelectCell) G.FOnUnSelectCell(&G, G.FRow, G.FCol);
+        if (G.FOnBeforeSelectCell && r >= 0 && c >= 0) {
             bool can = true;
-            FOnBeforeSelectCell(this, r, c, can);
+            G.FOnBeforeSelectCell(&G, r, c, can);
             if (!can) return;
         }
-        if (r != FRow && !IsMasterDBCell(r, c) && InDBBody(r, c)) {
-            if (Key == VK_UP || Key == VK_DOWN) DropUntouchedInsert(Key == VK_UP);
-            SetActiveRecNo(GetActiveRow(r));
+        if (r != G.FRow && !G.IsMasterDBCell(r, c) && G.InDBBody(r, c)) {
+            if (Key == VK_UP || Key == VK_DOWN) G.DropUntouchedInsert(Key == VK_UP);
+            G.SetActiveRecNo(G.GetActiveRow(r));
         }
-        if (r * FCols + c != oldIndex) HideEditor();
-        TSelecting::InternalClearSelection(*this);
-        FRow = r;
-        FCol = c;
+        if (r * G.FCols + c != oldIndex) G.HideEditor();
+        TSelecting::InternalClearSelection(G);
+        G.FRow = r;
+        G.FCol = c;
     }
-    TSelecting::GetNearSelectCell(*this, false);
-    TSelecting::SelectRow(*this);
-    if (FRow * FCols + FCol == oldIndex) return;
-    ShowCell(FRow, FCol);
-    TSelecting::InternalSetRow(*this, true);
-    if (HandleAllocated()) {
-        if (!FOptions.Contains(agoAlwaysShowEditor) || FocusFrameOnly(FRow, FCol)) DrawFocusRect(GetCanvas());
-        UpdateWindow(FHandle);
-        if (FLeftPanel && FLeftPanel->HandleAllocated()) UpdateWindow(FLeftPanel->GetHandle());
-        if (FTopPanel && FTopPanel->HandleAllocated()) UpdateWindow(FTopPanel->GetHandle());
+    TSelecting::GetNearSelectCell(G, false);
+    TSelecting::SelectRow(G);
+    if (G.FRow * G.FCols + G.FCol == oldIndex) return;
+    G.ShowCell(G.FRow, G.FCol);
+    TSelecting::InternalSetRow(G, true);
+    if (G.HandleAllocated()) {
+        if (!G.FOptions.Contains(agoAlwaysShowEditor) || FocusFrameOnly(G.FRow, G.FCol)) G.DrawFocusRect(G.GetCanvas());
+        UpdateWindow(G.FHandle);
+        if (G.FLeftPanel && G.FLeftPanel->HandleAllocated()) UpdateWindow(G.FLeftPanel->GetHandle());
+        if (G.FTopPanel && G.FTopPanel->HandleAllocated()) UpdateWindow(G.FTopPanel->GetHandle());
         // One more step when the cell still lies under the frozen area or past the window.
-        const TRect cell = CellRect(FRow, FCol);
-        if (Key == VK_LEFT && FCol >= FFixColCount && cell.Right <= TScrolling::GetLeftFixSpace(*this))
-            SendMessage(FHandle, WM_HSCROLL, SB_LINELEFT, 0);
-        if (Key == VK_UP && cell.Bottom <= TScrolling::GetTopFixSpace(*this))
-            SendMessage(FHandle, WM_VSCROLL, SB_LINEUP, 0);
-        if (Key == VK_DOWN && cell.Bottom >= GetClientHeight()) SendMessage(FHandle, WM_VSCROLL, SB_LINEDOWN, 0);
+        const TRect cell = G.CellRect(G.FRow, G.FCol);
+        if (Key == VK_LEFT && G.FCol >= G.FFixColCount && cell.Right <= TScrolling::GetLeftFixSpace(G))
+            SendMessage(G.FHandle, WM_HSCROLL, SB_LINELEFT, 0);
+        if (Key == VK_UP && cell.Bottom <= TScrolling::GetTopFixSpace(G))
+            SendMessage(G.FHandle, WM_VSCROLL, SB_LINEUP, 0);
+        if (Key == VK_DOWN && cell.Bottom >= G.GetClientHeight()) SendMessage(G.FHandle, WM_VSCROLL, SB_LINEDOWN, 0);
     }
-    if (!found || ErrorRowCol(FRow, FCol)) return;
+    if (!found || G.ErrorRowCol(G.FRow, G.FCol)) return;
     EnterTail();
 }
 
-void TCustomRyxGrid::ExtendBlock(WORD Key) {
-    TRowCol a{FRow, FCol};
-    if (FMultiSelBegin.Row != -1) {
-        a = {FOldSelectionArea.Row2, FOldSelectionArea.Col2};
-        if (a.Row == -1) a.Row = FRow;
-        if (a.Col == -1) a.Col = FCol;
+void TCustomRyxGrid::TKeySteps::ExtendBlock(WORD Key) {
+    TRowCol a{G.FRow, G.FCol};
+    if (G.FMultiSelBegin.Row != -1) {
+        a = {G.FOldSelectionArea.Row2, G.FOldSelectionArea.Col2};
+        if (a.Row == -1) a.Row = G.FRow;
+        if (a.Col == -1) a.Col = G.FCol;
     }
-    if (TCellInfo* cell = PeekCell(a.Row, a.Col)) {
+    if (TCellInfo* cell = G.PeekCell(a.Row, a.Col)) {
         const bool master = cell->GetNeedDraw();
         if (Key == VK_DOWN && master) a.Row = cell->GetRow() + cell->GetRows() - 1;
         if (Key == VK_RIGHT && master) a.Col = cell->GetCol() + cell->GetCols() - 1;
@@ -209,16 +211,16 @@ void TCustomRyxGrid::ExtendBlock(WORD Key) {
     }
     auto atEdge = [&] {
         switch (Key) {
-            case VK_DOWN: return a.Row >= FRows - 1;
+            case VK_DOWN: return a.Row >= G.FRows - 1;
             case VK_UP: return a.Row < 1;
-            case VK_RIGHT: return a.Col >= FCols - 1;
+            case VK_RIGHT: return a.Col >= G.FCols - 1;
             default: return a.Col < 1;
         }
     };
     if (atEdge()) return;
-    const TCellArea current = FMultiSelBegin.Row != -1
-                                  ? TCellArea{FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col}
-                                  : InternalGetSelection(FRow, FCol, FRow, FCol);
+    const TCellArea current = G.FMultiSelBegin.Row != -1 ? TCellArea{G.FMultiSelBegin.Row, G.FMultiSelBegin.Col,
+                                                                     G.FMultiSelEnd.Row, G.FMultiSelEnd.Col}
+                                                         : G.InternalGetSelection(G.FRow, G.FCol, G.FRow, G.FCol);
     TCellArea block;
     do {
         switch (Key) {
@@ -227,12 +229,12 @@ void TCustomRyxGrid::ExtendBlock(WORD Key) {
             case VK_RIGHT: ++a.Col; break;
             default: --a.Col; break;
         }
-        block = InternalGetSelection(FRow, FCol, a.Row, a.Col);
+        block = G.InternalGetSelection(G.FRow, G.FCol, a.Row, a.Col);
     } while (block == current && !atEdge());
-    TSelecting::InternalClearSelection(*this);
-    SelectCells(block.Row1, block.Col1, block.Row2, block.Col2);
-    FOldSelectionArea.Row2 = a.Row;
-    FOldSelectionArea.Col2 = a.Col;
+    TSelecting::InternalClearSelection(G);
+    G.SelectCells(block.Row1, block.Col1, block.Row2, block.Col2);
+    G.FOldSelectionArea.Row2 = a.Row;
+    G.FOldSelectionArea.Col2 = a.Col;
 }
 
 // The pending change of the dataset a cell is bound to goes.
@@ -244,46 +246,46 @@ static void CancelBound(TCustomRyxGrid* G, Integer ARow, Integer ACol, bool AnyO
     if (ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert)) ds->Cancel();
 }
 
-void TCustomRyxGrid::CancelKey() {
-    if (GetEditorMode()) {
-        Cancel();
-        CancelBound(this, FRow, FCol, false);
+void TCustomRyxGrid::TKeySteps::CancelKey() {
+    if (G.GetEditorMode()) {
+        G.Cancel();
+        CancelBound(&G, G.FRow, G.FCol, false);
     } else {
-        CancelBound(this, FRow, FCol, true);
+        CancelBound(&G, G.FRow, G.FCol, true);
     }
-    if (State != gsRowSizing && State != gsColSizing) {
-        ShowCell(FRow, FCol);
+    if (G.State != gsRowSizing && G.State != gsColSizing) {
+        G.ShowCell(G.FRow, G.FCol);
         return;
     }
-    CancelMode();
+    G.CancelMode();
 }
 
-void TCustomRyxGrid::InsertKey() {
-    if (TDataSet* ds = ActiveBodyDataSet()) {
-        if (FRow < FTitleRows || FRow >= FRows - FFooterRows || !ds->GetCanModify()) return;
-        if (FOptions.Contains(agoCanInsert)) ds->Insert();
+void TCustomRyxGrid::TKeySteps::InsertKey() {
+    if (TDataSet* ds = G.ActiveBodyDataSet()) {
+        if (G.FRow < G.FTitleRows || G.FRow >= G.FRows - G.FFooterRows || !ds->GetCanModify()) return;
+        if (G.FOptions.Contains(agoCanInsert)) ds->Insert();
         else ds->Append();
         return;
     }
-    if (FOptions.Contains(agoCanInsert)) {
-        InsertRow(FRow, 1, true);
+    if (G.FOptions.Contains(agoCanInsert)) {
+        G.InsertRow(G.FRow, 1, true);
     } else {
-        AppendRow();
-        SetRow(FRows - 1);
+        G.AppendRow();
+        G.SetRow(G.FRows - 1);
     }
 }
 
-void TCustomRyxGrid::DeleteRowKey() {
+void TCustomRyxGrid::TKeySteps::DeleteRowKey() {
     auto agreed = [this] {
-        if (!FOptions.Contains(agoConfirmDelete)) return true;
-        return MessageBox(SDeleteRecordQuestion(), SErrorCaption(), MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+        if (!G.FOptions.Contains(agoConfirmDelete)) return true;
+        return G.MessageBox(SDeleteRecordQuestion(), SErrorCaption(), MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
     };
-    TDataSet* ds = ActiveBodyDataSet();
+    TDataSet* ds = G.ActiveBodyDataSet();
     if (ds && DataSetRecordCount(ds)) {
-        if (FRow >= FTitleRows && FRow < FRows - FFooterRows && ds->GetCanModify() && agreed()) ds->Delete();
+        if (G.FRow >= G.FTitleRows && G.FRow < G.FRows - G.FFooterRows && ds->GetCanModify() && agreed()) ds->Delete();
         return;
     }
-    if (agreed()) DeleteRow(FRow);
+    if (agreed()) G.DeleteRow(G.FRow);
 }
 
 void TCustomRyxGrid::KeyPress(WideChar& Key) {
@@ -304,7 +306,7 @@ void TCustomRyxGrid::KeyPress(WideChar& Key) {
         }
     }
     if (Key != 13) return;
-    if (MoveToTabTarget()) return;
+    if (TKeySteps(*this).MoveToTabTarget()) return;
     TCellInfo* cell = PeekCell(FRow, FCol);
     const bool lines = cell && (cell->GetCellType() == ctRichEdit || cell->GetCellType() == ctMemo);
     if (FMoveDirEnter == mdNone) {

@@ -7,6 +7,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "CellDropDowns.h"
+#include "GridKeySteps.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
@@ -119,7 +120,8 @@ void TCustomRyxGrid::Dispatch(TMessage& Message) {
             return;
         case WM_CONTEXTMENU:
             // Asked for from the keyboard (no point): the menu opens at the focus cell.
-            if (LParamToPoint(Message.LParam) == TPoint{-1, -1}) Message.LParam = PointToLParam(KeyboardMenuPoint());
+            if (LParamToPoint(Message.LParam) == TPoint{-1, -1})
+                Message.LParam = PointToLParam(TKeySteps(*this).KeyboardMenuPoint());
             break;
     }
     TCustomControl::Dispatch(Message);

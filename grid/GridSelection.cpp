@@ -8,6 +8,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "GridExchangePart.h"
+#include "GridKeySteps.h"
 #include "GridRepaintRequests.h"
 #include "GridSelecting.h"
 #include "RyxGrid.h"
@@ -165,23 +166,23 @@ void TCustomRyxGrid::TSelecting::GetNearSelectCell(TCustomRyxGrid& G, bool SetIn
 
 // --- Moving the focus ---------------------------------------------------------------------------------
 
-bool TCustomRyxGrid::FocusFrameOnly(Integer ARow, Integer ACol) {
-    if (GetCellReadOnly(ARow, ACol)) return true;
-    if (TCellInfo* c = PeekCell(ARow, ACol)) {
+bool TCustomRyxGrid::TKeySteps::FocusFrameOnly(Integer ARow, Integer ACol) {
+    if (G.GetCellReadOnly(ARow, ACol)) return true;
+    if (TCellInfo* c = G.PeekCell(ARow, ACol)) {
         const TCellType t = c->GetCellType();
         return t == ctCheckBox || t == ctRadioButton;
     }
     return false;
 }
 
-void TCustomRyxGrid::EnterTail() {
-    if (FRow < 0 || FCol < 0) return;
-    if (FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-    if (FOptions.Contains(agoAlwaysShowEditor) && !GetCellReadOnly(FRow, FCol)) {
-        RestoreFocus();
-        ShowEditor();
+void TCustomRyxGrid::TKeySteps::EnterTail() {
+    if (G.FRow < 0 || G.FCol < 0) return;
+    if (G.FOnAfterSelectCell) G.FOnAfterSelectCell(&G, G.FRow, G.FCol);
+    if (G.FOptions.Contains(agoAlwaysShowEditor) && !G.GetCellReadOnly(G.FRow, G.FCol)) {
+        G.RestoreFocus();
+        G.ShowEditor();
     }
-    ExchangePart().ShowBlob();
+    G.ExchangePart().ShowBlob();
 }
 
 /// \details OnLeaveCell fires for the cell left, then OnBeforeEnterCell (its refusal leaves the focus where it was),
@@ -210,11 +211,12 @@ void TCustomRyxGrid::SetFocusCell(Integer ARow, Integer ACol) {
     TSelecting::GetNearSelectCell(*this, true);
     ShowCell(FRow, FCol);
     if (HandleAllocated()) {
-        if (!FOptions.Contains(agoAlwaysShowEditor) || FocusFrameOnly(FRow, FCol)) DrawFocusRect(GetCanvas());
+        if (!FOptions.Contains(agoAlwaysShowEditor) || TKeySteps(*this).FocusFrameOnly(FRow, FCol))
+            DrawFocusRect(GetCanvas());
         if (GetCellRect(FRow, FCol).Right >= GetClientWidth()) SendMessage(FHandle, WM_HSCROLL, SB_LINERIGHT, 0);
     }
     if (FFocusIndex == oldIndex) return;
-    EnterTail();
+    TKeySteps(*this).EnterTail();
 }
 
 void TCustomRyxGrid::SelectNext() { TSelecting::InternalSelectNext(*this, false); }
@@ -244,7 +246,7 @@ void TCustomRyxGrid::TSelecting::InternalSelectNext(TCustomRyxGrid& G, bool) {
     }
     G.ShowCell(G.FRow, G.FCol);
     if (G.HandleAllocated()) {
-        if (!G.FOptions.Contains(agoAlwaysShowEditor) || G.FocusFrameOnly(G.FRow, G.FCol))
+        if (!G.FOptions.Contains(agoAlwaysShowEditor) || TKeySteps(G).FocusFrameOnly(G.FRow, G.FCol))
             G.DrawFocusRect(G.GetCanvas());
         UpdateWindow(G.FHandle);
         if (G.FLeftPanel && G.FLeftPanel->HandleAllocated()) UpdateWindow(G.FLeftPanel->GetHandle());
@@ -253,7 +255,7 @@ void TCustomRyxGrid::TSelecting::InternalSelectNext(TCustomRyxGrid& G, bool) {
             SendMessage(G.FHandle, WM_HSCROLL, SB_LINERIGHT, 0);
     }
     if (G.FFocusIndex == oldIndex) return;
-    G.EnterTail();
+    TKeySteps(G).EnterTail();
 }
 
 // The focus index names a cell only when both the row and the column do.
@@ -286,7 +288,7 @@ void TCustomRyxGrid::SetCol(Integer Value) {
         TSelecting::SelectRow(*this);
         FSaveIndex = -1;
         if (HandleAllocated()) DrawFocusRect(GetCanvas());
-        EnterTail();
+        TKeySteps(*this).EnterTail();
     }
 }
 
@@ -312,7 +314,7 @@ void TCustomRyxGrid::SetRow(Integer Value) {
     if (FRow == -1) FCol = FFocusIndex = -1;
     TSelecting::SelectRow(*this);
     TSelecting::InternalSetRow(*this, true);
-    EnterTail();
+    TKeySteps(*this).EnterTail();
 }
 
 }  // namespace tarvex

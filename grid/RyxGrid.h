@@ -1350,8 +1350,6 @@ public:
     /// the focus as GetMoveDirEnter() says.
     void KeyPress(WideChar& Key) override;
     /// \cond INTERNAL
-    /// Where a context menu asked for from the keyboard opens: under the focus cell.
-    TPoint KeyboardMenuPoint();
     void DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag);
     /// \endcond
     /// The next cell left of (ARow, ACol) that the user may enter, stepping over hidden and
@@ -2232,21 +2230,9 @@ protected:
     void WMCommand(TWMCommand& Message) override;
     void WMWindowPosChanged(TWMWindowPosMsg& Message) override;
 
-    // ===== Keyboard steps, entering a cell, the data links' edit state (GridKeyboard.cpp,
-    //       GridSelection.cpp, GridEditors.cpp) ==================================================
-    /// The move keys of DoKeyDown.
-    void MoveFocus(WORD Key, bool EnterFlag);
-    void ExtendBlock(WORD Key);
-    void InsertKey();
-    void DeleteRowKey();
-    void CancelKey();
-    /// The Tab target of the focus cell: true when the focus moved there.
-    bool MoveToTabTarget();
-    /// The enter tail of a focus move: OnAfterEnterCell, the editor, the BLOB viewer.
-    void EnterTail();
-    /// Only the focus frame shows on the cell (no editor opens there with agoAlwaysShowEditor).
-    bool FocusFrameOnly(Integer ARow, Integer ACol);
-    /// The data links' edit state (GridEditors.cpp).
+    // ===== Keyboard steps and entering a cell (grid/GridKeySteps.h: GridKeyboard.cpp,
+    //       GridSelection.cpp); the data links' edit state (GridEditors.cpp) =====================
+    class TKeySteps;
     bool EditLinkedDataSet(bool Master);
     bool MasterLinkWritable() const;
     bool BodyLinkWritable() const;
