@@ -1,5 +1,6 @@
 // What the grid does for its title panels: their presses, moves and releases taken on by
 // its own mouse handling, and the sizing of columns and rows from the titles.
+#include "../grid/GridMouseSteps.h"
 #include "RyxColumn.h"
 #include "../grid/RyxGrid.h"
 
@@ -16,14 +17,14 @@ bool TCustomRyxGrid::TitleSizingDown(const TPoint& GP) {
     const bool cols = FOptions.Contains(agoColSizing) && ToMoveCol(GP, index);
     if (!cols && !(FOptions.Contains(agoRowSizing) && ToMoveRow(GP, index))) return false;
     FMouse.FMouseDowned = true;
-    StartSizing(cols, index, GP.X, GP.Y);
+    TMouseSteps(*this).StartSizing(cols, index, GP.X, GP.Y);
     return true;
 }
 
 void TCustomRyxGrid::TitleSizingUp(TMouseButton Button, const TPoint& GP) {
     if (State == gsRowSizing || State == gsColSizing) {
         FMouse.FMouseDowned = false;
-        EndSizing(GP.X, GP.Y);
+        TMouseSteps(*this).EndSizing(GP.X, GP.Y);
     }
     if (State == gsSelecting || Button != mbLeft) return;
     FMouse.FMovingCol = FMouse.FMovingRow = -1;

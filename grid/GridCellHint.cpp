@@ -1,5 +1,6 @@
 // The grid's cell hints: a cell's hint text shows in a balloon window the grid owns.
 #include "../controls/RyxHint.h"
+#include "GridMouseSteps.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/Forms.h"
 
@@ -19,12 +20,12 @@ TCariHint* CellHintOf(TCustomRyxGrid* Grid, bool Make) {
 
 }  // namespace
 
-void TCustomRyxGrid::ShowCellHint(const WideString& Text, const TPoint& P) {
-    CellHintOf(this, true)->ActivateHintPos(Text, P, Application()->GetHintHidePause());
+void TCustomRyxGrid::TMouseSteps::ShowCellHint(const WideString& Text, const TPoint& P) {
+    CellHintOf(&G, true)->ActivateHintPos(Text, P, Application()->GetHintHidePause());
 }
 
-void TCustomRyxGrid::CancelCellHint() {
-    if (TCariHint* h = CellHintOf(this, false)) h->CancelHint();
+void TCustomRyxGrid::TMouseSteps::CancelCellHint() {
+    if (TCariHint* h = CellHintOf(&G, false)) h->CancelHint();
 }
 
 }  // namespace tarvex

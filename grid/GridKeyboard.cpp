@@ -10,6 +10,7 @@
 #include "../columns/RyxColumn.h"
 #include "CellDropDowns.h"
 #include "GridKeySteps.h"
+#include "GridMouseSteps.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "GridScrolling.h"
@@ -257,7 +258,7 @@ void TCustomRyxGrid::TKeySteps::CancelKey() {
         G.ShowCell(G.FRow, G.FCol);
         return;
     }
-    G.CancelMode();
+    TMouseSteps(G).CancelMode();
 }
 
 void TCustomRyxGrid::TKeySteps::InsertKey() {
@@ -300,7 +301,8 @@ void TCustomRyxGrid::KeyPress(WideChar& Key) {
         Integer r = FRow, c = FCol;
         GetRealRowCol(r, c);
         if (GetCellType(r, c) == ctCheckBox) {
-            if (!InternalCellReadOnly(r, c)) ToggleOnPress(r, c, PeekCell(r, c), ctCheckBox, {}, {}, false);
+            if (!InternalCellReadOnly(r, c))
+                TMouseSteps(*this).ToggleOnPress(r, c, PeekCell(r, c), ctCheckBox, {}, {}, false);
             Key = 0;
             return;
         }

@@ -8,6 +8,7 @@
 #include "../columns/RyxColumn.h"
 #include "CellDropDowns.h"
 #include "GridKeySteps.h"
+#include "GridMouseSteps.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
@@ -199,7 +200,7 @@ void TCustomRyxGrid::WMTimer(TWMTimer& Message) {
 
 void TCustomRyxGrid::WMCancelMode(TWMCancelMode& Message) {
     TCustomControl::WMCancelMode(Message);
-    if (!FDestroying) CancelMode();
+    if (!FDestroying) TMouseSteps(*this).CancelMode();
 }
 
 void TCustomRyxGrid::CMCancelMode(TMessage& Message) {
@@ -211,7 +212,7 @@ void TCustomRyxGrid::CMCancelMode(TMessage& Message) {
         DropDowns().CloseUp(false);
     FEditors.PassCancelMode(Message);
     TCustomControl::CMCancelMode(Message);
-    CancelMode();
+    TMouseSteps(*this).CancelMode();
 }
 
 // Every change in an editor is stored into its cell at once.
@@ -251,10 +252,10 @@ void TCustomRyxGrid::WMSetCursor(TWMSetCursor& Message) {
                 const bool symbol = FOptions.Contains(agoShowHintSymbol) && !FOptions.Contains(agoQuickShowHint);
                 if (GetShowHint() && FMouse.FHintCell != RowCol(-1, -1) && RowCol(r, c) != FMouse.FHintCell) {
                     FMouse.FHintCell = RowCol(-1, -1);
-                    CancelCellHint();
+                    TMouseSteps(*this).CancelCellHint();
                 } else if (symbol && RowCol(r, c) == FMouse.FHintCell && FMouse.FHintCell.Row != -1 && !inMark()) {
                     FMouse.FHintCell = RowCol(-1, -1);
-                    CancelCellHint();
+                    TMouseSteps(*this).CancelCellHint();
                 }
                 if (r != -1 && RowCol(r, c) != FMouse.FHintCell) {
                     hint = cell ? cell->GetHint() : Columns(c)->GetHint();
@@ -291,7 +292,7 @@ void TCustomRyxGrid::WMSetCursor(TWMSetCursor& Message) {
     } else {
         TCustomControl::WMSetCursor(Message);
     }
-    if (showHint) ShowCellHint(hint, FMouse.FHitTest);
+    if (showHint) TMouseSteps(*this).ShowCellHint(hint, FMouse.FHitTest);
 }
 
 }  // namespace tarvex

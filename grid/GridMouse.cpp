@@ -13,6 +13,7 @@
 #include "CellDropDowns.h"
 #include "DropDownLists.h"
 #include "GridExchangePart.h"
+#include "GridMouseSteps.h"
 #include "GridUtils.h"
 #include "HintPanel.h"
 #include "InplaceEditorList.h"
@@ -89,93 +90,93 @@ WideString TCustomRyxGrid::HeightInfo(Integer AHeight) const {
     return SizeInfo(FUnitType, SHeightLabel(), AHeight, PixelToYmm(AHeight), PixelToYInch(AHeight));
 }
 
-void TCustomRyxGrid::CheckHintPanel() {
-    if (FHintPanel) return;
-    FHintPanel = new THintPanel(this);
-    if (FParentWindow) {
-        FHintPanel->SetParentWindow(FParentWindow);
-        FOwnerHintPanel = false;
+void TCustomRyxGrid::TMouseSteps::CheckHintPanel() {
+    if (G.FHintPanel) return;
+    G.FHintPanel = new THintPanel(&G);
+    if (G.FParentWindow) {
+        G.FHintPanel->SetParentWindow(G.FParentWindow);
+        G.FOwnerHintPanel = false;
     } else {
-        FOwnerHintPanel = true;
-        if (TCustomForm* form = GetTopParentForm(this)) FHintPanel->SetParent(form);
+        G.FOwnerHintPanel = true;
+        if (TCustomForm* form = GetTopParentForm(&G)) G.FHintPanel->SetParent(form);
     }
 }
 
 // --- Sizing ----------------------------------------------------------------------------------------
 
 // The dotted line of a sizing drag at FMouse.OldPoint; drawn twice it is gone.
-void TCustomRyxGrid::DrawSizingLine() {
-    const Integer shadow = GetShadowWidth();
-    if (State == gsColSizing)
-        DrawMovingLine({FMouse.OldPoint.X, FTopMargin + FTopOff},
-                       {FMouse.OldPoint.X, FGridHeight - shadow - FBottomMargin + FTopOff});
-    else if (State == gsRowSizing)
-        DrawMovingLine({FLeftMargin + FLeftOff, FMouse.OldPoint.Y},
-                       {FGridWidth - shadow - FRightMargin + FLeftOff, FMouse.OldPoint.Y});
+void TCustomRyxGrid::TMouseSteps::DrawSizingLine() {
+    const Integer shadow = G.GetShadowWidth();
+    if (G.State == gsColSizing)
+        G.DrawMovingLine({G.FMouse.OldPoint.X, G.FTopMargin + G.FTopOff},
+                       {G.FMouse.OldPoint.X, G.FGridHeight - shadow - G.FBottomMargin + G.FTopOff});
+    else if (G.State == gsRowSizing)
+        G.DrawMovingLine({G.FLeftMargin + G.FLeftOff, G.FMouse.OldPoint.Y},
+                       {G.FGridWidth - shadow - G.FRightMargin + G.FLeftOff, G.FMouse.OldPoint.Y});
 }
 
-void TCustomRyxGrid::StartSizing(bool Cols, Integer Index, Integer X, Integer Y) {
-    State = Cols ? gsColSizing : gsRowSizing;
-    (Cols ? FMouse.FMovingCol : FMouse.FMovingRow) = Index;
-    FMouse.FDownPoint = FMouse.OldPoint = {X, Y};
+void TCustomRyxGrid::TMouseSteps::StartSizing(bool Cols, Integer Index, Integer X, Integer Y) {
+    G.State = Cols ? gsColSizing : gsRowSizing;
+    (Cols ? G.FMouse.FMovingCol : G.FMouse.FMovingRow) = Index;
+    G.FMouse.FDownPoint = G.FMouse.OldPoint = {X, Y};
     DrawSizingLine();
-    if (!FDesigning && !FOptions.Contains(agoShowSizeInfo)) return;
+    if (!G.FDesigning && !G.FOptions.Contains(agoShowSizeInfo)) return;
     CheckHintPanel();
-    FHintPanel->SetHintPanelText(Cols ? WidthInfo(GetColWidth(Index)) : HeightInfo(GetRowHeight(Index)));
+    G.FHintPanel->SetHintPanelText(Cols ? G.WidthInfo(G.GetColWidth(Index)) : G.HeightInfo(G.GetRowHeight(Index)));
     // The panel's left edge at the pointer, its bottom 10 pixels above it.
-    TPoint p = ClientToScreen({X, Y});
-    if (TWinControl* parent = FHintPanel->GetParent()) p = parent->ScreenToClient(p);
-    else if (FHintPanel->GetParentWindow()) ::tarvex::ScreenToClient(FHintPanel->GetParentWindow(), p);
-    FHintPanel->ShowMsgHint(WideString(), {p.X, p.Y - FHintPanel->GetHeight() - 10});
+    TPoint p = G.ClientToScreen({X, Y});
+    if (TWinControl* parent = G.FHintPanel->GetParent()) p = parent->ScreenToClient(p);
+    else if (G.FHintPanel->GetParentWindow()) ::tarvex::ScreenToClient(G.FHintPanel->GetParentWindow(), p);
+    G.FHintPanel->ShowMsgHint(WideString(), {p.X, p.Y - G.FHintPanel->GetHeight() - 10});
 }
 
-void TCustomRyxGrid::EndSizing(Integer X, Integer Y) {
-    if (State == gsRowSizing && !ErrorRow(FMouse.FMovingRow)) {
+void TCustomRyxGrid::TMouseSteps::EndSizing(Integer X, Integer Y) {
+    if (G.State == gsRowSizing && !G.ErrorRow(G.FMouse.FMovingRow)) {
         DrawSizingLine();
-        SetRowHeight(FMouse.FMovingRow, GetRowHeight(FMouse.FMovingRow) + Y - FMouse.FDownPoint.Y);
-        TSelecting::SelectRow(*this);
-    } else if (State == gsColSizing && !ErrorCol(FMouse.FMovingCol)) {
+        G.SetRowHeight(G.FMouse.FMovingRow, G.GetRowHeight(G.FMouse.FMovingRow) + Y - G.FMouse.FDownPoint.Y);
+        TSelecting::SelectRow(G);
+    } else if (G.State == gsColSizing && !G.ErrorCol(G.FMouse.FMovingCol)) {
         DrawSizingLine();
-        SetColWidth(FMouse.FMovingCol, GetColWidth(FMouse.FMovingCol) + X - FMouse.FDownPoint.X);
-        TSelecting::SelectRow(*this);
+        G.SetColWidth(G.FMouse.FMovingCol, G.GetColWidth(G.FMouse.FMovingCol) + X - G.FMouse.FDownPoint.X);
+        TSelecting::SelectRow(G);
     }
 }
 
 void TCustomRyxGrid::HideSizeHint() {
-    CheckHintPanel();
+    TMouseSteps(*this).CheckHintPanel();
     if (FHintPanel->GetParent() || FHintPanel->GetParentWindow())
         if (FHintPanel->HandleAllocated()) ShowWindow(FHintPanel->GetHandle(), SW_HIDE);
 }
 
-void TCustomRyxGrid::CancelMode() {
-    if (State != gsRowSizing && State != gsColSizing) return;
+void TCustomRyxGrid::TMouseSteps::CancelMode() {
+    if (G.State != gsRowSizing && G.State != gsColSizing) return;
     struct TNormal {
         TCustomRyxGrid* G;
         ~TNormal() {
             G->State = gsNormal;
             ::tarvex::SetCursor(Screen()->GetCursors(crCross));
         }
-    } normal{this};
-    if (FMouse.OldPoint != TPoint{-1, -1}) DrawSizingLine();
-    FMouse.FMovingCol = FMouse.FMovingRow = -1;
-    OldMaxMoveSelRowCol = OldMinMoveSelRowCol = OldMoveSelRowCol;
-    FMouse.FDownPoint = FMouse.OldPoint = {-1, -1};
-    if (FHintPanel && FHintPanel->HandleAllocated()) ShowWindow(FHintPanel->GetHandle(), SW_HIDE);
+    } normal{&G};
+    if (G.FMouse.OldPoint != TPoint{-1, -1}) DrawSizingLine();
+    G.FMouse.FMovingCol = G.FMouse.FMovingRow = -1;
+    G.OldMaxMoveSelRowCol = G.OldMinMoveSelRowCol = G.OldMoveSelRowCol;
+    G.FMouse.FDownPoint = G.FMouse.OldPoint = {-1, -1};
+    if (G.FHintPanel && G.FHintPanel->HandleAllocated()) ShowWindow(G.FHintPanel->GetHandle(), SW_HIDE);
 }
 
 // --- Press --------------------------------------------------------------------------------------------
 
-TCellType TCustomRyxGrid::TestCellType(Integer ARow, Integer ACol, TRect& ARect) {
-    if (TCellInfo* c = PeekCell(ARow, ACol)) {
+TCellType TCustomRyxGrid::TMouseSteps::TestCellType(Integer ARow, Integer ACol, TRect& ARect) {
+    if (TCellInfo* c = G.PeekCell(ARow, ACol)) {
         ARect = c->GetRect();
         return c->GetCellType();
     }
-    ARect = GetCellRect(ARow, ACol);
-    TRyxColumn* col = Columns(ACol);
-    if (IsBodyDBCell(ARow, ACol) && col->GetField()) {
+    ARect = G.GetCellRect(ARow, ACol);
+    TRyxColumn* col = G.Columns(ACol);
+    if (G.IsBodyDBCell(ARow, ACol) && col->GetField()) {
         TField* f = col->GetField();
-        if (FieldIsBoolean(f) || col->GetValueChecked() != col->GetValueUnChecked()) return ctCheckBox;
-        if (FieldIsDate(f)) return ctDate;
+        if (G.FieldIsBoolean(f) || col->GetValueChecked() != col->GetValueUnChecked()) return ctCheckBox;
+        if (G.FieldIsDate(f)) return ctDate;
     }
     return col->GetCellType();
 }
@@ -225,11 +226,11 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     if (Button == mbLeft && !ref) {
         Integer index = -1;
         if (FOptions.Contains(agoColSizing) && ToMoveCol(p, index)) {
-            StartSizing(true, index, X, Y);
+            TMouseSteps(*this).StartSizing(true, index, X, Y);
             return;
         }
         if (FOptions.Contains(agoRowSizing) && ToMoveRow(p, index)) {
-            StartSizing(false, index, X, Y);
+            TMouseSteps(*this).StartSizing(false, index, X, Y);
             return;
         }
     }
@@ -238,7 +239,7 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
     if (Button == mbLeft && FOptions.Contains(agoAlwaysShowButton) && !ErrorRowCol(r, c)) {
         TRect rect;
-        const TCellType t = TestCellType(r, c, rect);
+        const TCellType t = TMouseSteps(*this).TestCellType(r, c, rect);
         if ((t == ctCombo || t == ctDate || t == ctButton || t == ctSpinEdit) &&
             CellButtons().OverCellButton(rect, p)) {
             FMouse.FCellButtonPress = true;
@@ -275,7 +276,7 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
             TSelecting::SelectRow(*this);
             return;
         }
-        if (held) StartDrag(FRow, FCol, p);
+        if (held) TMouseSteps(*this).StartDrag(FRow, FCol, p);
         FMouse.FPtInRect = true;
         FMouse.FPtIndex = FFocusIndex;
         TCustomControl::MouseDown(Button, Shift, X, Y);
@@ -289,25 +290,26 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     }
     FMouse.FLinkDownPoint = {r, c};
     if (ref) {
-        InsertReference(r, c);
+        TMouseSteps(*this).InsertReference(r, c);
         return;
     }
-    PressOnCell(r, c, Button, Shift, false, held);
+    TMouseSteps(*this).PressOnCell(r, c, Button, Shift, false, held);
     startTimer();
 }
 
-void TCustomRyxGrid::StartDrag(Integer R, Integer C, TPoint P) {
-    OldMoveSelRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = FMouse.MoveDownRowCol = RowCol(R, C);
-    FOldSelectionArea = {R, C, R, C};
-    State = gsSelecting;
-    FMouse.MoveDownPoint = FMouse.OldMovingPoint = P;
+void TCustomRyxGrid::TMouseSteps::StartDrag(Integer R, Integer C, TPoint P) {
+    G.OldMoveSelRowCol = G.OldMaxMoveSelRowCol = G.OldMinMoveSelRowCol = G.FMouse.MoveDownRowCol = RowCol(R, C);
+    G.FOldSelectionArea = {R, C, R, C};
+    G.State = gsSelecting;
+    G.FMouse.MoveDownPoint = G.FMouse.OldMovingPoint = P;
 }
 
-void TCustomRyxGrid::InsertReference(Integer R, Integer C) {
+void TCustomRyxGrid::TMouseSteps::InsertReference(Integer R, Integer C) {
     TCustomEdit* editor = nullptr;
-    TCellInfo* edited = PeekCell(FRow, FCol);
-    if (edited && edited->GetCellType() == ctEdit && GetEditType() == ectEdit) editor = FEditors.GetInplaceEditor();
-    else if (edited && edited->GetCellType() == ctMemo && GetEditType() == ectMemo) editor = FEditors.GetMemoEditor();
+    TCellInfo* edited = G.PeekCell(G.FRow, G.FCol);
+    if (edited && edited->GetCellType() == ctEdit && G.GetEditType() == ectEdit) editor = G.FEditors.GetInplaceEditor();
+    else if (edited && edited->GetCellType() == ctMemo && G.GetEditType() == ectMemo)
+        editor = G.FEditors.GetMemoEditor();
     if (!editor) return;
     const HWND h = editor->GetHandle();
     // What follows the last operator before the caret goes.
@@ -319,64 +321,65 @@ void TCustomRyxGrid::InsertReference(Integer R, Integer C) {
         SendMessage(h, WM_CHAR, 8, 0);
         if (editor->GetSelStart() >= start) break;
     }
-    const WideString name = ColToText(C) + IntToStr(R + 1);
+    const WideString name = G.ColToText(C) + IntToStr(R + 1);
     SendMessage(h, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(name.c_str()));
 }
 
-void TCustomRyxGrid::PressOnCell(Integer R, Integer C, TMouseButton Button, TShiftState Shift, bool, bool LeftHeld) {
-    TCellInfo* cell = PeekCell(R, C);
-    if (cell && cell->GetFixCell() && !FDesigning) {
-        TCustomControl::MouseDown(Button, Shift, FMouse.FMouseDownPoint.X, FMouse.FMouseDownPoint.Y);
-        TSelecting::SelectRow(*this);
+void TCustomRyxGrid::TMouseSteps::PressOnCell(Integer R, Integer C, TMouseButton Button, TShiftState Shift, bool,
+                                              bool LeftHeld) {
+    TCellInfo* cell = G.PeekCell(R, C);
+    if (cell && cell->GetFixCell() && !G.FDesigning) {
+        G.TCustomControl::MouseDown(Button, Shift, G.FMouse.FMouseDownPoint.X, G.FMouse.FMouseDownPoint.Y);
+        TSelecting::SelectRow(G);
         return;
     }
-    if (LeftHeld) StartDrag(R, C, FMouse.FMouseDownPoint);
-    FMouse.FPtInRect = false;
-    const TPoint p = FMouse.FMouseDownPoint;
-    if (R == FRow && C == FCol) {
-        FMouse.FPtInRect = true;
-        FMouse.FPtIndex = FFocusIndex;
-        TCustomControl::MouseDown(Button, Shift, p.X, p.Y);
+    if (LeftHeld) StartDrag(R, C, G.FMouse.FMouseDownPoint);
+    G.FMouse.FPtInRect = false;
+    const TPoint p = G.FMouse.FMouseDownPoint;
+    if (R == G.FRow && C == G.FCol) {
+        G.FMouse.FPtInRect = true;
+        G.FMouse.FPtIndex = G.FFocusIndex;
+        G.TCustomControl::MouseDown(Button, Shift, p.X, p.Y);
         return;
     }
-    if (FRow >= 0 && FCol >= 0 && FOnUnSelectCell) FOnUnSelectCell(this, FRow, FCol);
-    if (FOnBeforeSelectCell) {
+    if (G.FRow >= 0 && G.FCol >= 0 && G.FOnUnSelectCell) G.FOnUnSelectCell(&G, G.FRow, G.FCol);
+    if (G.FOnBeforeSelectCell) {
         bool can = true;
-        FOnBeforeSelectCell(this, R, C, can);
+        G.FOnBeforeSelectCell(&G, R, C, can);
         if (!can) {
-            TSelecting::SelectRow(*this);
+            TSelecting::SelectRow(G);
             return;
         }
     }
-    if (R != FRow && !IsMasterDBCell(R, C) && InDBBody(R, C)) SetActiveRecNo(GetActiveRow(R));
-    if (FFocusIndex >= 0) RestoreFocus();
-    FFocusIndex = R * FCols + C;
-    FRow = R;
-    FCol = C;
-    TSelecting::SelectRow(*this);
-    TSelecting::GetNearSelectCell(*this, true);
-    const bool always = FOptions.Contains(agoAlwaysShowEditor);
-    if (always && Button == mbLeft && !InternalCellReadOnly(FRow, FCol)) {
-        ToggleOnPress(FRow, FCol, PeekCell(FRow, FCol), GetCellType(FRow, FCol), Shift, p, true);
-        FSaveIndex = FFocusIndex;
-    } else if (HandleAllocated()) {
-        DrawFocusRect(GetCanvas());
+    if (R != G.FRow && !G.IsMasterDBCell(R, C) && G.InDBBody(R, C)) G.SetActiveRecNo(G.GetActiveRow(R));
+    if (G.FFocusIndex >= 0) G.RestoreFocus();
+    G.FFocusIndex = R * G.FCols + C;
+    G.FRow = R;
+    G.FCol = C;
+    TSelecting::SelectRow(G);
+    TSelecting::GetNearSelectCell(G, true);
+    const bool always = G.FOptions.Contains(agoAlwaysShowEditor);
+    if (always && Button == mbLeft && !G.InternalCellReadOnly(G.FRow, G.FCol)) {
+        ToggleOnPress(G.FRow, G.FCol, G.PeekCell(G.FRow, G.FCol), G.GetCellType(G.FRow, G.FCol), Shift, p, true);
+        G.FSaveIndex = G.FFocusIndex;
+    } else if (G.HandleAllocated()) {
+        G.DrawFocusRect(G.GetCanvas());
     }
-    if (!ErrorRowCol(FRow, FCol)) {
-        if (FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-        ExchangePart().ShowBlob();
+    if (!G.ErrorRowCol(G.FRow, G.FCol)) {
+        if (G.FOnAfterSelectCell) G.FOnAfterSelectCell(&G, G.FRow, G.FCol);
+        G.ExchangePart().ShowBlob();
     }
-    if (always) Click();
-    TCustomControl::MouseDown(Button, Shift, p.X, p.Y);
+    if (always) G.Click();
+    G.TCustomControl::MouseDown(Button, Shift, p.X, p.Y);
 }
 
 // A press (AlwaysShow) or a click on the focus cell acts on the cell by its type.
-void TCustomRyxGrid::ToggleOnPress(Integer ARow, Integer ACol, TCellInfo* Cell, TCellType Type, TShiftState Shift,
-                                   const TPoint& P, bool AlwaysShow) {
+void TCustomRyxGrid::TMouseSteps::ToggleOnPress(Integer ARow, Integer ACol, TCellInfo* Cell, TCellType Type,
+                                                TShiftState Shift, const TPoint& P, bool AlwaysShow) {
     const bool ctrl = Shift.Contains(ssCtrl);
-    if (!Cell && FOptions.Contains(agoEditing) &&
+    if (!Cell && G.FOptions.Contains(agoEditing) &&
         (Type == ctCheckBox || Type == ctRadioButton || (Type == ctHyperLink && ctrl)))
-        Cell = Cells(ARow, ACol);
+        Cell = G.Cells(ARow, ACol);
     if (Cell) Type = Cell->GetCellType();
     switch (Type) {
         case ctCheckBox:
@@ -384,30 +387,31 @@ void TCustomRyxGrid::ToggleOnPress(Integer ARow, Integer ACol, TCellInfo* Cell, 
             return;
         case ctRadioButton:
             if (Cell) {
-                const Integer i = GetRadioButton(ARow, ACol, P);
+                const Integer i = G.GetRadioButton(ARow, ACol, P);
                 if (i >= 0 && i != Cell->GetItemIndex() && Cell->PeekItems() && i < Cell->GetItems()->GetCount())
                     Cell->SetItemIndex(i);
             }
             return;
         case ctHyperLink:
             if (ctrl) {
-                if (AlwaysShow) RestoreFocus();
-                ShowEditor();
+                if (AlwaysShow) G.RestoreFocus();
+                G.ShowEditor();
             } else if (!AlwaysShow) {
                 OpenHyperLink(ARow, ACol, Cell);
             }
             return;
         default: break;
     }
-    if (Cell || (FOptions.Contains(agoEditing) && Type != ctCheckBox && Type != ctRadioButton && Type != ctHyperLink)) {
-        if (AlwaysShow) RestoreFocus();
-        ShowEditor();
+    if (Cell ||
+        (G.FOptions.Contains(agoEditing) && Type != ctCheckBox && Type != ctRadioButton && Type != ctHyperLink)) {
+        if (AlwaysShow) G.RestoreFocus();
+        G.ShowEditor();
     }
 }
 
-void TCustomRyxGrid::OpenHyperLink(Integer ARow, Integer ACol, TCellInfo* Cell) {
+void TCustomRyxGrid::TMouseSteps::OpenHyperLink(Integer ARow, Integer ACol, TCellInfo* Cell) {
     WideString text = Cell ? Cell->GetText() : WideString();
-    if (OnGetText) OnGetText(this, ARow, ACol, text);
+    if (G.OnGetText) G.OnGetText(&G, ARow, ACol, text);
     if (OpenableUrl(text)) OpenUrl(text);
 }
 
@@ -416,10 +420,10 @@ void TCustomRyxGrid::OpenHyperLink(Integer ARow, Integer ACol, TCellInfo* Cell) 
 void TCustomRyxGrid::MouseMove(TShiftState Shift, int X, int Y) {
     if (State == gsRowSizing || State == gsColSizing) {
         const bool rows = State == gsRowSizing;
-        DrawSizingLine();
+        TMouseSteps(*this).DrawSizingLine();
         FMouse.OldPoint = {X, Y};
-        DrawSizingLine();
-        CheckHintPanel();
+        TMouseSteps(*this).DrawSizingLine();
+        TMouseSteps(*this).CheckHintPanel();
         FHintPanel->SetHintPanelText(rows ? HeightInfo(GetRowHeight(FMouse.FMovingRow) + Y - FMouse.FDownPoint.Y)
                                           : WidthInfo(GetColWidth(FMouse.FMovingCol) + X - FMouse.FDownPoint.X));
     } else if (FMouse.FSelfMouseDowned && LeftHeld() && !GetEditorMode() && !FOptions.Contains(agoMultiSelect) &&
@@ -435,39 +439,39 @@ void TCustomRyxGrid::MouseMove(TShiftState Shift, int X, int Y) {
 
 // --- Release ------------------------------------------------------------------------------------------------
 
-void TCustomRyxGrid::ReleaseCellButton(Integer X, Integer Y) {
-    const Integer r = FMouse.FCellPressRow, c = FMouse.FCellPressCol;
-    FMouse.FCellButtonPress = FMouse.FCellPressUp = FMouse.FCellPressDown = false;
-    if (ErrorRowCol(r, c)) return;
+void TCustomRyxGrid::TMouseSteps::ReleaseCellButton(Integer X, Integer Y) {
+    const Integer r = G.FMouse.FCellPressRow, c = G.FMouse.FCellPressCol;
+    G.FMouse.FCellButtonPress = G.FMouse.FCellPressUp = G.FMouse.FCellPressDown = false;
+    if (G.ErrorRowCol(r, c)) return;
     TRect rect;
     const TCellType t = TestCellType(r, c, rect);
-    const bool over = CellButtons().OverCellButton(rect, {X, Y});
-    TCanvas* canvas = GetCanvas();
-    const TRect client = TRepaintRequests::GetRectInClient(*this, rect);
+    const bool over = G.CellButtons().OverCellButton(rect, {X, Y});
+    TCanvas* canvas = G.GetCanvas();
+    const TRect client = TRepaintRequests::GetRectInClient(G, rect);
     switch (t) {
         case ctCombo: {
-            CellButtons().PaintButton(canvas, client, esPickList, false);
-            if (!over || !CellCanEdit(r, c)) break;
-            DropDowns().InitPopupList(r, c);
-            DropDowns().DropDownPopupList();
-            TCellInfo* cell = PeekCell(r, c);
+            G.CellButtons().PaintButton(canvas, client, esPickList, false);
+            if (!over || !G.CellCanEdit(r, c)) break;
+            G.DropDowns().InitPopupList(r, c);
+            G.DropDowns().DropDownPopupList();
+            TCellInfo* cell = G.PeekCell(r, c);
             const bool ownItems = cell && cell->PeekItems() && cell->GetItems()->GetCount() > 0;
-            if (OnButtonClick && !ownItems) OnButtonClick(this, r, c);
+            if (G.OnButtonClick && !ownItems) G.OnButtonClick(&G, r, c);
             break;
         }
         case ctDate: {
-            CellButtons().PaintButton(canvas, client, esPickList, false);
-            if (!over || !CellCanEdit(r, c)) break;
-            DropDowns().DropDownCalendar(r, c, client);
+            G.CellButtons().PaintButton(canvas, client, esPickList, false);
+            if (!over || !G.CellCanEdit(r, c)) break;
+            G.DropDowns().DropDownCalendar(r, c, client);
             break;
         }
         case ctButton:
-            CellButtons().PaintButton(canvas, client, esEllipsis, false);
-            if (over && CellCanEdit(r, c) && OnButtonClick) OnButtonClick(this, r, c);
+            G.CellButtons().PaintButton(canvas, client, esEllipsis, false);
+            if (over && G.CellCanEdit(r, c) && G.OnButtonClick) G.OnButtonClick(&G, r, c);
             break;
         case ctSpinEdit:
-            CellButtons().PaintSpinButton(canvas, client, false, false);
-            FSpinTimer->SetEnabled(false);
+            G.CellButtons().PaintSpinButton(canvas, client, false, false);
+            G.FSpinTimer->SetEnabled(false);
             break;
         default: break;
     }
@@ -487,11 +491,11 @@ void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         ~TLinkDone() { G->FMouse.FLinkDownPoint = {-1, -1}; }
     } linkDone{this};
     if (FMouse.FCellButtonPress) {
-        ReleaseCellButton(X, Y);
+        TMouseSteps(*this).ReleaseCellButton(X, Y);
         TCustomControl::MouseUp(Button, Shift, X, Y);
         return;
     }
-    if (State == gsRowSizing || State == gsColSizing) EndSizing(X, Y);
+    if (State == gsRowSizing || State == gsColSizing) TMouseSteps(*this).EndSizing(X, Y);
     else if (downed) Click();
     if (State != gsSelecting && State != gsSelection) {
         if (Button == mbLeft) {
@@ -521,10 +525,10 @@ void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
                 const bool readOnly = InternalCellReadOnly(r, c);
                 const TCellType type = cell ? cell->GetCellType() : GetCellType(r, c);
                 if (type == ctHyperLink && !Shift.Contains(ssCtrl)) {
-                    OpenHyperLink(r, c, cell);
+                    TMouseSteps(*this).OpenHyperLink(r, c, cell);
                     if (!cell) DrawFocusRect(GetCanvas());
                 } else if (!readOnly) {
-                    ToggleOnPress(r, c, cell, type, Shift, p, false);
+                    TMouseSteps(*this).ToggleOnPress(r, c, cell, type, Shift, p, false);
                 } else if (cell) {
                     UpdateCell(GetCanvas(), cell, 0, 0, false, false);
                     DrawFocusRect(GetCanvas());
@@ -538,7 +542,7 @@ void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         const Integer r = FMouse.FLinkDownPoint.X, c = FMouse.FLinkDownPoint.Y;
         TCellInfo* cell = PeekCell(r, c);
         if (cell ? cell->GetCellType() == ctHyperLink : Columns(c)->GetCellType() == ctHyperLink)
-            OpenHyperLink(r, c, cell);
+            TMouseSteps(*this).OpenHyperLink(r, c, cell);
     }
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
@@ -627,12 +631,12 @@ bool TCustomRyxGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
     return TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
-bool TCustomRyxGrid::HorzScrollBarContains(const TPoint& ScreenPoint) {
-    if (!HandleAllocated()) return false;
-    const LONG_PTR style = GetWindowLongPtr(FHandle, GWL_STYLE), ex = GetWindowLongPtr(FHandle, GWL_EXSTYLE);
+bool TCustomRyxGrid::TMouseSteps::HorzScrollBarContains(const TPoint& ScreenPoint) {
+    if (!G.HandleAllocated()) return false;
+    const LONG_PTR style = GetWindowLongPtr(G.FHandle, GWL_STYLE), ex = GetWindowLongPtr(G.FHandle, GWL_EXSTYLE);
     if (!(style & WS_HSCROLL)) return false;
     TRect r;
-    GetWindowRect(FHandle, r);
+    GetWindowRect(G.FHandle, r);
     if (ex & WS_EX_CLIENTEDGE) InflateRect(&r, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
     else if (ex & WS_EX_DLGMODALFRAME) InflateRect(&r, -GetSystemMetrics(SM_CXDLGFRAME), -GetSystemMetrics(SM_CYDLGFRAME));
     r.Top = r.Bottom - GetSystemMetrics(SM_CYHSCROLL);
@@ -641,29 +645,29 @@ bool TCustomRyxGrid::HorzScrollBarContains(const TPoint& ScreenPoint) {
 }
 
 // One notch scrolls one line; over the horizontal bar, sideways.
-bool TCustomRyxGrid::WheelLine(bool Handled, TPoint MousePos, WORD Code) {
-    if (TWinControl* list = DropDowns().GetActiveList(); DropDowns().GetListVisible() && list) {
+bool TCustomRyxGrid::TMouseSteps::WheelLine(bool Handled, TPoint MousePos, WORD Code) {
+    if (TWinControl* list = G.DropDowns().GetActiveList(); G.DropDowns().GetListVisible() && list) {
         if (list->HandleAllocated() && IsWindowVisible(list->GetHandle()))
             SendMessage(list->GetHandle(), WM_VSCROLL, Code, 0);
         return Handled;
     }
-    if (TInplaceEditorList* edit = FEditors.GetInplaceEditor();
+    if (TInplaceEditorList* edit = G.FEditors.GetInplaceEditor();
         edit && edit->GetListVisible() && edit->GetActiveList()) {
         SendMessage(edit->GetActiveList()->GetHandle(), WM_VSCROLL, Code, 0);
         return Handled;
     }
-    if (GetEditorMode() || Handled) return Handled;
-    if (!FPainting && HandleAllocated())
-        SendMessage(FHandle, HorzScrollBarContains(MousePos) ? WM_HSCROLL : WM_VSCROLL, Code, 0);
+    if (G.GetEditorMode() || Handled) return Handled;
+    if (!G.FPainting && G.HandleAllocated())
+        SendMessage(G.FHandle, HorzScrollBarContains(MousePos) ? WM_HSCROLL : WM_VSCROLL, Code, 0);
     return true;
 }
 
 bool TCustomRyxGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-    return WheelLine(TCustomControl::DoMouseWheelDown(Shift, MousePos), MousePos, SB_LINEDOWN);
+    return TMouseSteps(*this).WheelLine(TCustomControl::DoMouseWheelDown(Shift, MousePos), MousePos, SB_LINEDOWN);
 }
 
 bool TCustomRyxGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-    return WheelLine(TCustomControl::DoMouseWheelUp(Shift, MousePos), MousePos, SB_LINEUP);
+    return TMouseSteps(*this).WheelLine(TCustomControl::DoMouseWheelUp(Shift, MousePos), MousePos, SB_LINEUP);
 }
 
 // --- Click and double click ------------------------------------------------------------------------------------

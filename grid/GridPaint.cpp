@@ -6,6 +6,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
+#include "GridMouseSteps.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "RyxGrid.h"
 
@@ -40,7 +41,7 @@ void TCustomRyxGrid::Paint() {
         TCustomRyxGrid* G;
         ~TSizingLineOnTop() {
             if ((G->State == gsColSizing || G->State == gsRowSizing) && G->FMouse.OldPoint != TPoint{-1, -1})
-                G->DrawSizingLine();
+                TMouseSteps(*G).DrawSizingLine();
         }
     } sizingLine{this};
     TCanvas* canvas = GetCanvas();

@@ -1393,23 +1393,15 @@ public:
     /// \cond INTERNAL
     /// One tick of the auto-scroll of a drag selection.
     void Timer(TObject* Sender);
-    TCellType TestCellType(Integer ARow, Integer ACol, TRect& ARect);
-    void CheckHintPanel();
     THintPanel* GetHintPanel() const { return FHintPanel; }
     WideString WidthInfo(Integer AWidth) const;
     WideString HeightInfo(Integer AHeight) const;
     TState GetState() const { return State; }
-    /// Ends a row or column sizing drag.
-    void CancelMode();
 
-    // ===== Sizing borders (GridSizingHitTest.cpp) ===================================================
+    // ===== Sizing borders (GridSizingHitTest.cpp; its steps: grid/GridMouseSteps.h) ==================
     /// The column (row) whose border lies under P; OnBeforeColumnWidthChange may refuse.
     bool ToMoveCol(const TPoint& P, Integer& ACol);
     bool ToMoveRow(const TPoint& P, Integer& ARow);
-    Integer MoveColIndex(Integer X, Integer ACol, Integer ARow);
-    Integer MoveRowIndex(Integer Y, Integer ARow, Integer ACol);
-    /// Hidden rows may be shown: the grid is neither grouped nor filtered.
-    bool CanShowHidden() const;
 
     // ===== The grid's own drop-downs (grid/CellDropDowns.h) and spin buttons (GridDropDown.cpp) =====
     /// The drop-downs of a cell's button while no editor is open, made on first need.
@@ -2237,31 +2229,11 @@ protected:
     bool MasterLinkWritable() const;
     bool BodyLinkWritable() const;
 
-    // ===== Mouse steps, the cells' hint, the format dialog, border hit tests (GridMouse.cpp,
-    //       GridCellHint.cpp, EntityStyleForm.cpp, GridSizingHitTest.cpp) ========================
-    /// The mouse's pieces (GridMouse.cpp).
-    void PressOnCell(Integer R, Integer C, TMouseButton Button, TShiftState Shift, bool ReferenceMode, bool LeftHeld);
-    void InsertReference(Integer R, Integer C);
-    /// A left press held on (R, C) at P may become a drag selection.
-    void StartDrag(Integer R, Integer C, TPoint P);
-    void StartSizing(bool Cols, Integer Index, Integer X, Integer Y);
-    /// Ends a sizing under way at (X, Y): the line goes and the size is taken.
-    void EndSizing(Integer X, Integer Y);
-    void DrawSizingLine();
-    void ToggleOnPress(Integer ARow, Integer ACol, TCellInfo* Cell, TCellType Type, TShiftState Shift,
-                       const TPoint& P, bool AlwaysShow);
-    void OpenHyperLink(Integer ARow, Integer ACol, TCellInfo* Cell);
-    void ReleaseCellButton(Integer X, Integer Y);
-    bool HorzScrollBarContains(const TPoint& ScreenPoint);
-    bool WheelLine(bool Handled, TPoint MousePos, WORD Code);
-    /// The cells' hint, shown in a balloon hint window made on first use (grid/GridCellHint.cpp).
-    void CancelCellHint();
-    void ShowCellHint(const WideString& Text, const TPoint& P);
-    /// The cell (Column nil) or column format dialog (grid/EntityStyleForm.cpp).
+    // ===== Mouse steps, the cells' hint, border hit tests (grid/GridMouseSteps.h: GridMouse.cpp,
+    //       GridCellHint.cpp, GridSizingHitTest.cpp); the format dialog (EntityStyleForm.cpp) ======
+    class TMouseSteps;
+    /// The cell (Column nil) or column format dialog.
     void FormatDialog(Integer ARow, Integer ACol, TRyxColumn* Column);
-    /// The shared step of the border hit tests.
-    bool ToMove(bool Cols, const TPoint& P, Integer& Index);
-    Integer MoveIndex(bool Cols, Integer Pos, Integer Index, Integer Other);
 
     // ===== Structure helpers (GridCreate.cpp, GridStructure.cpp, GridUpdate.cpp, GridMerge.cpp,
     //       GridObjectAnchors.cpp) ===================================================================
