@@ -7,6 +7,7 @@
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
 #include "GridShape.h"
+#include "GridStructureSteps.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 
@@ -21,7 +22,7 @@ void TCustomRyxGrid::SetRows(Integer Value) {
 
 void TCustomRyxGrid::TShape::InterSetRows(TCustomRyxGrid& G, Integer Value) {
     if (Value < 0 || Value == G.FRows) return;
-    G.CheckSheetSize(Value, G.FCols);
+    TStructureSteps(G).CheckSheetSize(Value, G.FCols);
     G.FSort.FSorted = false;
     G.SetGroupedFalse();
     if (G.GetEditorMode()) G.HideEditor();
@@ -29,7 +30,7 @@ void TCustomRyxGrid::TShape::InterSetRows(TCustomRyxGrid& G, Integer Value) {
     ClearRow(G);
     G.FRows = Value;
     G.FRowHeights.assign(static_cast<size_t>(G.FRows), TRowInfo{});
-    for (Integer i = 0; i < G.FRows; ++i) G.FreshRow(G.FRowHeights[static_cast<size_t>(i)], i);
+    for (Integer i = 0; i < G.FRows; ++i) TStructureSteps(G).FreshRow(G.FRowHeights[static_cast<size_t>(i)], i);
     G.ResizeSheet(false, true);
     ClearItem(G);
     G.FCellList->SetCapacity(G.FRows * G.FCols);
@@ -45,7 +46,7 @@ void TCustomRyxGrid::TShape::InterSetRows(TCustomRyxGrid& G, Integer Value) {
 /// \throws EListError when rows x columns would exceed the cell list's capacity.
 void TCustomRyxGrid::SetCols(Integer Value) {
     if (Value < 0 || Value == FCols) return;
-    CheckSheetSize(FRows, Value);
+    TStructureSteps(*this).CheckSheetSize(FRows, Value);
     if (GetEditorMode()) HideEditor();
     ClearSelection();
     TShape::ClearCol(*this);
@@ -54,7 +55,7 @@ void TCustomRyxGrid::SetCols(Integer Value) {
     FCols = Value;
     FColumnUserDefined = false;
     for (Integer i = 0; i < FCols; ++i) {
-        TRyxColumn* c = NewColumn(i, FDefaultColWidth);
+        TRyxColumn* c = TStructureSteps(*this).NewColumn(i, FDefaultColWidth);
         c->TotalWidth = (i + 1) * FDefaultColWidth;
         FColumns->Add(c);
     }
@@ -70,7 +71,7 @@ void TCustomRyxGrid::SetCols(Integer Value) {
 }
 
 void TCustomRyxGrid::TShape::InternalSetRows(TCustomRyxGrid& G, Integer Value) {
-    G.CheckSheetSize(Value, 0);
+    TStructureSteps(G).CheckSheetSize(Value, 0);
     G.FRows = std::max(Value, 0);
     G.FGridHeight = G.FRows * G.FDefaultRowHeight;
     TRowInfo row{};
@@ -82,13 +83,14 @@ void TCustomRyxGrid::TShape::InternalSetRows(TCustomRyxGrid& G, Integer Value) {
 }
 
 void TCustomRyxGrid::TShape::InternalSetCols(TCustomRyxGrid& G, Integer Value) {
-    G.CheckSheetSize(0, Value);
+    TStructureSteps(G).CheckSheetSize(0, Value);
     G.ClearSelection();
     G.FFocusIndex = -1;
     G.Init();
     G.FCols = std::max(Value, 0);
     G.FGridWidth = G.FCols * G.FDefaultColWidth;
-    for (Integer i = 0; i < G.FCols; ++i) G.FColumns->Add(G.NewColumn(G.FColumns->GetCount(), G.FDefaultColWidth));
+    for (Integer i = 0; i < G.FCols; ++i)
+        G.FColumns->Add(TStructureSteps(G).NewColumn(G.FColumns->GetCount(), G.FDefaultColWidth));
     G.UpdateControlPos();
 }
 

@@ -24,6 +24,7 @@
 #include "GridObjectsLink.h"
 #include "GridOperationsPart.h"
 #include "GridSheetFile.h"
+#include "GridStructureSteps.h"
 #include "PrintLink.h"
 #include "RichEditPool.h"
 #include "GridShape.h"
@@ -203,9 +204,9 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FSaveBrush = std::make_unique<TBrush>();
 
     FRowHeights.resize(static_cast<size_t>(FRows));
-    for (Integer i = 0; i < FRows; ++i) FreshRow(FRowHeights[static_cast<size_t>(i)], i);
+    for (Integer i = 0; i < FRows; ++i) TStructureSteps(*this).FreshRow(FRowHeights[static_cast<size_t>(i)], i);
     for (Integer i = 0; i < FCols; ++i) {
-        TRyxColumn* c = NewColumn(i, FDefaultColWidth);
+        TRyxColumn* c = TStructureSteps(*this).NewColumn(i, FDefaultColWidth);
         c->TotalWidth = (i + 1) * FDefaultColWidth;
         FColumns->Add(c);
     }
@@ -284,19 +285,19 @@ TCustomRyxGrid::~TCustomRyxGrid() {
     FFormulas.reset();
 }
 
-void TCustomRyxGrid::FreshRow(TRowInfo& R, Integer Index) const {
+void TCustomRyxGrid::TStructureSteps::FreshRow(TRowInfo& R, Integer Index) const {
     R = TRowInfo{};
-    R.Height = R.CloneHeight = FDefaultRowHeight;
-    R.PhyHeight = R.PhyCloneHeight = PixelToPhyHeight(FDefaultRowHeight);
+    R.Height = R.CloneHeight = G.FDefaultRowHeight;
+    R.PhyHeight = R.PhyCloneHeight = G.PixelToPhyHeight(G.FDefaultRowHeight);
     R.Visible = true;
-    R.TotalHeight = (Index + 1) * FDefaultRowHeight;
+    R.TotalHeight = (Index + 1) * G.FDefaultRowHeight;
 }
 
-TRyxColumn* TCustomRyxGrid::NewColumn(Integer Index, Integer Width) {
-    auto* c = new TRyxColumn(this);
+TRyxColumn* TCustomRyxGrid::TStructureSteps::NewColumn(Integer Index, Integer Width) {
+    auto* c = new TRyxColumn(&G);
     c->FIndex = Index;
     c->FWidth = c->CloneWidth = Width;
-    c->FPhyWidth = c->FPhyCloneWidth = PixelToPhyWidth(Width);
+    c->FPhyWidth = c->FPhyCloneWidth = G.PixelToPhyWidth(Width);
     c->FVisible = true;
     return c;
 }

@@ -9,6 +9,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "GridScrolling.h"
+#include "GridStructureSteps.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/user/Paint.h"
@@ -85,8 +86,8 @@ TCellInfo* TCustomRyxGrid::GetMergeCell(Integer Index) const { return FMergeCell
 
 // Makes the cell at (R, C) the master of a Rows x Cols part of a cut area, written into the
 // records directly: the merge list repair re-marks everything once afterwards.
-void TCustomRyxGrid::MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols) {
-    TCellInfo* master = Cells(R, C);
+void TCustomRyxGrid::TStructureSteps::MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols) {
+    TCellInfo* master = G.Cells(R, C);
     if (!master) return;
     master->CheckNil();
     TCellRec& m = *master->GetData();
@@ -94,11 +95,11 @@ void TCustomRyxGrid::MakePartMaster(Integer R, Integer C, Integer Rows, Integer 
     m.FCols = static_cast<uint32_t>(Cols);
     m.SetBool(cbNeedDraw, true);
     m.FMergeRow = m.FMergeCol = -1;
-    if (Rows > 1 || Cols > 1) AddMergeCell(master);
+    if (Rows > 1 || Cols > 1) G.AddMergeCell(master);
     for (Integer j = 0; j < Rows; ++j)
         for (Integer k = 0; k < Cols; ++k) {
-            if ((j == 0 && k == 0) || ErrorRowCol(R + j, C + k)) continue;
-            TCellInfo* cell = Cells(R + j, C + k);
+            if ((j == 0 && k == 0) || G.ErrorRowCol(R + j, C + k)) continue;
+            TCellInfo* cell = G.Cells(R + j, C + k);
             cell->CheckNil();
             TCellRec& d = *cell->GetData();
             d.SetBool(cbNeedDraw, false);
@@ -120,10 +121,10 @@ void TCustomRyxGrid::DelRowOfMergeCell(Integer ARow, Integer Count) {
             // The master stays above: the area closes over the gap, or ends where it begins.
             const Integer kept = mr + old >= after ? old - Count : ARow - mr;
             m->GetData()->FRows = static_cast<uint32_t>(kept);
-            MakePartMaster(ARow, mc, old - kept, cols);
+            TStructureSteps(*this).MakePartMaster(ARow, mc, old - kept, cols);
         } else if (mr < after && mr + old > after) {
             // The master goes: the part below the range gets a master of its own.
-            MakePartMaster(after, mc, mr + old - after, cols);
+            TStructureSteps(*this).MakePartMaster(after, mc, mr + old - after, cols);
             m->GetData()->FRows = static_cast<uint32_t>(after - mr);
         }
     }
@@ -141,9 +142,9 @@ void TCustomRyxGrid::DelColOfMergeCell(Integer ACol, Integer Count) {
             if (mc + old - 1 < ACol) continue;
             const Integer kept = mc + old >= after ? old - Count : ACol - mc;
             m->GetData()->FCols = static_cast<uint32_t>(kept);
-            MakePartMaster(mr, ACol, rows, old - kept);
+            TStructureSteps(*this).MakePartMaster(mr, ACol, rows, old - kept);
         } else if (mc < after && mc + old > after) {
-            MakePartMaster(mr, after, rows, mc + old - after);
+            TStructureSteps(*this).MakePartMaster(mr, after, rows, mc + old - after);
             m->GetData()->FCols = static_cast<uint32_t>(after - mc);
         }
     }
@@ -165,10 +166,10 @@ void TCustomRyxGrid::CutMergedAreas(bool Rows, Integer Index) {
         if (!(start < Index && Index < start + span)) continue;
         if (Rows) {
             m->GetData()->FRows = uint32_t(Index - start);
-            MakePartMaster(Index, m->GetCol(), start + span - Index, m->GetCols());
+            TStructureSteps(*this).MakePartMaster(Index, m->GetCol(), start + span - Index, m->GetCols());
         } else {
             m->GetData()->FCols = uint32_t(Index - start);
-            MakePartMaster(m->GetRow(), Index, m->GetRows(), start + span - Index);
+            TStructureSteps(*this).MakePartMaster(m->GetRow(), Index, m->GetRows(), start + span - Index);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "../cells/CellInfo.h"
 #include "../columns/InnerPanel.h"
 #include "GridObjectsLink.h"
+#include "GridStructureSteps.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
@@ -90,11 +91,11 @@ void TCustomRyxGrid::ControlChange() {
 }
 
 // --- Children arriving and leaving ------------------------------------------------------------
-bool TCustomRyxGrid::IsOwnChild(TControl* Control) const {
+bool TCustomRyxGrid::TStructureSteps::IsOwnChild(TControl* Control) const {
     if (dynamic_cast<TInnerPanel*>(Control)) return true;
-    if (FObjects && FObjects->IsChartControl(Control)) return true;
+    if (G.FObjects && G.FObjects->IsChartControl(Control)) return true;
     for (TEditControlType k : {ectEdit, ectRichEdit, ectMemo})
-        if (Control == FEditors.EditorControl(k)) return true;
+        if (Control == G.FEditors.EditorControl(k)) return true;
     if (auto* pooled = dynamic_cast<TPooledRichEdit*>(Control)) return pooled->GetSelfCreate();
     return false;
 }
@@ -107,7 +108,7 @@ void TCustomRyxGrid::CMControlChange(TMessage& Message) {
     if (!control) return;
     if (Message.LParam) {
         auto* win = dynamic_cast<TWinControl*>(control);
-        if (win && !FInserting && !IsOwnChild(win)) AddControl(win);
+        if (win && !FInserting && !TStructureSteps(*this).IsOwnChild(win)) AddControl(win);
         ControlChange();
         return;
     }

@@ -9,6 +9,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
+#include "GridStructureSteps.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/OwnedList.h"
@@ -40,7 +41,7 @@ TCustomRyxGrid::TSortingScope::~TSortingScope() {
 
 bool TCustomRyxGrid::NumberBoundRows() {
     const bool bound = DataSetRecordCount(ActiveBodyDataSet());
-    if (bound) NumberDataRows();
+    if (bound) TStructureSteps(*this).NumberDataRows();
     return bound;
 }
 

@@ -18,6 +18,7 @@
 #include "FormulaEngine.h"
 #include "GridSizing.h"
 #include "GridShape.h"
+#include "GridStructureSteps.h"
 #include "PrintLink.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Strings.h"
@@ -285,7 +286,7 @@ void TCustomRyxGrid::TSheetFile::ResetShape(Integer Rows, Integer Cols, size_t B
     if (Rows < 0 || Cols < 0) GridFileMalformed("negative row or column count");
     if (SheetBytes(Rows, Cols) > std::max<Int64>(SheetFloorBytes, SheetBytesPerBodyByte * Int64(BodySize)))
         GridFileMalformed("sheet far larger than its data");
-    G.CheckSheetSize(Rows, Cols);
+    TStructureSteps(G).CheckSheetSize(Rows, Cols);
     G.Clear();
     TShape::InternalSetRows(G, Rows);
     TShape::InternalSetCols(G, Cols);
@@ -619,7 +620,7 @@ bool TCustomRyxGrid::TSheetFile::LetWrittenCellGo(Integer Index) {
     if (!c || !c->IsBare() || G.GetEditorMode() || G.GetMergeCount() > 0 || !c->GetNeedDraw()) return false;
     const TCellInfo::TStoredText t = c->PeekStoredText();
     if (t.Shared || (t.Text && IsFormulaText(*t.Text))) return false;
-    G.FreeSlot(Index);
+    TStructureSteps(G).FreeSlot(Index);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "GridScrolling.h"
 #include "GridSelecting.h"
 #include "GridShape.h"
+#include "GridStructureSteps.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Restore.h"
@@ -105,46 +106,46 @@ bool RowsChange(const TCustomRyxGrid& G) { return G.HandleAllocated() || G.GetSo
 
 // --- Slots ----------------------------------------------------------------------------------------
 
-void TCustomRyxGrid::CheckSheetSize(Int64 Rows, Int64 Cols) const {
+void TCustomRyxGrid::TStructureSteps::CheckSheetSize(Int64 Rows, Int64 Cols) const {
     // The cell list holds Rows x Cols slots; a shape it cannot hold is refused before
     // anything changes.
     if (Rows <= MaxListSize && Cols <= MaxListSize && Rows * Cols <= MaxListSize) return;
-    FCellList->Error(SListCountError, static_cast<Integer>(std::min<Int64>(Rows * Cols, INT32_MAX)));
+    G.FCellList->Error(SListCountError, static_cast<Integer>(std::min<Int64>(Rows * Cols, INT32_MAX)));
 }
 
-void TCustomRyxGrid::GrowCellList(Int64 Count) {
+void TCustomRyxGrid::TStructureSteps::GrowCellList(Int64 Count) {
     const Integer n = static_cast<Integer>(Count);
-    if (n > FCellList->GetCapacity()) {
+    if (n > G.FCellList->GetCapacity()) {
         // Rows added one by one should not copy the whole list each time.
-        const Int64 roomy = static_cast<Int64>(FCellList->GetCapacity()) * 5 / 4;
-        FCellList->SetCapacity(static_cast<Integer>(std::clamp<Int64>(roomy, n, MaxListSize)));
+        const Int64 roomy = static_cast<Int64>(G.FCellList->GetCapacity()) * 5 / 4;
+        G.FCellList->SetCapacity(static_cast<Integer>(std::clamp<Int64>(roomy, n, MaxListSize)));
     }
-    FCellList->SetCount(n);
+    G.FCellList->SetCount(n);
 }
 
-void TCustomRyxGrid::FreeSlot(Integer Index) {
-    TCellInfo* c = FCellList->Get(Index);
+void TCustomRyxGrid::TStructureSteps::FreeSlot(Integer Index) {
+    TCellInfo* c = G.FCellList->Get(Index);
     if (!c) return;
-    FCellList->Put(Index, nullptr);
+    G.FCellList->Put(Index, nullptr);
     delete c;
 }
 
 void TCustomRyxGrid::TShape::DeleteItem(TCustomRyxGrid& G, Integer Index) {
     if (Index < 0 || Index >= G.GetCellCount()) return;
-    G.FreeSlot(Index);
+    TStructureSteps(G).FreeSlot(Index);
     G.FCellList->Delete(Index);
 }
 
 void TCustomRyxGrid::TShape::DeleteItem2(TCustomRyxGrid& G, Integer Index) {
     if (Index < 0 || Index >= G.GetCellCount()) return;
-    G.FreeSlot(Index);
+    TStructureSteps(G).FreeSlot(Index);
 }
 
 // Count empty slots before column At of every row; the column count is the caller's.
-void TCustomRyxGrid::InsertColumnSlots(Integer At, Integer Count) {
-    const Integer oldCols = FCols, newCols = FCols + Count, rows = FRows;
+void TCustomRyxGrid::TStructureSteps::InsertColumnSlots(Integer At, Integer Count) {
+    const Integer oldCols = G.FCols, newCols = G.FCols + Count, rows = G.FRows;
     GrowCellList(static_cast<Int64>(rows) * newCols);
-    void** a = FCellList->GetList();
+    void** a = G.FCellList->GetList();
     for (Integer r = rows - 1; r >= 0; --r) {
         const size_t src = static_cast<size_t>(r) * oldCols, dst = static_cast<size_t>(r) * newCols;
         std::memmove(a + dst + At + Count, a + src + At, static_cast<size_t>(oldCols - At) * sizeof(void*));
@@ -154,67 +155,69 @@ void TCustomRyxGrid::InsertColumnSlots(Integer At, Integer Count) {
 }
 
 // Drops the (already emptied) slot of column At from every row.
-void TCustomRyxGrid::RemoveColumnSlot(Integer At) {
-    const Integer oldCols = FCols, newCols = FCols - 1, rows = FRows;
-    void** a = FCellList->GetList();
+void TCustomRyxGrid::TStructureSteps::RemoveColumnSlot(Integer At) {
+    const Integer oldCols = G.FCols, newCols = G.FCols - 1, rows = G.FRows;
+    void** a = G.FCellList->GetList();
     for (Integer r = 0; r < rows; ++r) {
         const size_t src = static_cast<size_t>(r) * oldCols, dst = static_cast<size_t>(r) * newCols;
         std::memmove(a + dst, a + src, static_cast<size_t>(At) * sizeof(void*));
         std::memmove(a + dst + At, a + src + At + 1, static_cast<size_t>(oldCols - At - 1) * sizeof(void*));
     }
-    FCellList->SetCount(rows * newCols);
+    G.FCellList->SetCount(rows * newCols);
 }
 
 // --- Common steps -----------------------------------------------------------------------------------
 
-void TCustomRyxGrid::RowCountChanged() { ResizeSheet(false, true); }
+void TCustomRyxGrid::TStructureSteps::RowCountChanged() { G.ResizeSheet(false, true); }
 
-void TCustomRyxGrid::ColCountChanged() { ResizeSheet(true, false); }
+void TCustomRyxGrid::TStructureSteps::ColCountChanged() { G.ResizeSheet(true, false); }
 
-void TCustomRyxGrid::RepaintFrom(TTitlePanelType Panel, Integer Index) {
-    const Integer shadow = GetShadowWidth();
+void TCustomRyxGrid::TStructureSteps::RepaintFrom(TTitlePanelType Panel, Integer Index) {
+    const Integer shadow = G.GetShadowWidth();
     TRect r;
-    if (Panel == ptRowTitles) r = Rect(0, GetMinRowsH(Index) + FTopMargin + FTopOff, GetWidth() - shadow, GetHeight() - shadow);
-    else r = Rect(GetMinColsW(Index) + FLeftMargin + FLeftOff, 0, GetWidth() - shadow, GetHeight() - shadow);
-    UpdatePanelRect(Panel, r);
-    if (FUpdateCount == 0 && GetVisible() && HandleAllocated()) {
-        SendMessage(FHandle, WM_SETREDRAW, 1, 0);
-        InvalidateRect(r, false);
+    if (Panel == ptRowTitles)
+        r = Rect(0, G.GetMinRowsH(Index) + G.FTopMargin + G.FTopOff, G.GetWidth() - shadow, G.GetHeight() - shadow);
+    else r = Rect(G.GetMinColsW(Index) + G.FLeftMargin + G.FLeftOff, 0, G.GetWidth() - shadow, G.GetHeight() - shadow);
+    G.UpdatePanelRect(Panel, r);
+    if (G.FUpdateCount == 0 && G.GetVisible() && G.HandleAllocated()) {
+        SendMessage(G.FHandle, WM_SETREDRAW, 1, 0);
+        G.InvalidateRect(r, false);
     }
 }
 
-void TCustomRyxGrid::NumberDataRows() {
-    if (!FSort.FSorted)
-        for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r)
-            FRowHeights[static_cast<size_t>(r)].DBRecNo = r - FTitleRows + 1;
-    FSort.FSorted = true;
+void TCustomRyxGrid::TStructureSteps::NumberDataRows() {
+    if (!G.FSort.FSorted)
+        for (Integer r = G.FTitleRows; r < G.FRows - G.FFooterRows; ++r)
+            G.FRowHeights[static_cast<size_t>(r)].DBRecNo = r - G.FTitleRows + 1;
+    G.FSort.FSorted = true;
 }
 
-void TCustomRyxGrid::EditorAfterStructure() {
-    if (!FOptions.Contains(agoAlwaysShowEditor) || ErrorRowCol(FRow, FCol) || GetCellReadOnly(FRow, FCol)) return;
-    RestoreFocus();
-    ShowEditor();
+void TCustomRyxGrid::TStructureSteps::EditorAfterStructure() {
+    if (!G.FOptions.Contains(agoAlwaysShowEditor) || G.ErrorRowCol(G.FRow, G.FCol) || G.GetCellReadOnly(G.FRow, G.FCol))
+        return;
+    G.RestoreFocus();
+    G.ShowEditor();
 }
 
 // Each new row (column) from First on takes the formats of the row (column) Source; an area
 // the new line lands in grows by one, once per new line.
-void TCustomRyxGrid::CopyFormats(bool Rows, Integer Source, Integer First, Integer Count) {
+void TCustomRyxGrid::TStructureSteps::CopyFormats(bool Rows, Integer Source, Integer First, Integer Count) {
     std::vector<TCellInfo*> grown;
-    TUpdateHold hold(this);
+    TUpdateHold hold(&G);
     // The grow marks of an unfinished line are taken back on the way out.
     TOnExit unmark([&grown] {
         for (TCellInfo* m : grown) m->SetAdded(false);
     });
-    const Integer across = Rows ? FCols : FRows;
+    const Integer across = Rows ? G.FCols : G.FRows;
     for (Integer i = 0; i < Count; ++i) {
         const Integer line = First + i;
         for (Integer k = 0; k < across; ++k) {
-            TCellInfo* src = Rows ? PeekCell(Source, k) : PeekCell(k, Source);
+            TCellInfo* src = Rows ? G.PeekCell(Source, k) : G.PeekCell(k, Source);
             if (!src) continue;
-            TCellInfo* cell = Rows ? Cells(line, k) : Cells(k, line);
+            TCellInfo* cell = Rows ? G.Cells(line, k) : G.Cells(k, line);
             if (!cell) continue;
             if (!cell->GetNeedDraw()) {
-                TCellInfo* m = PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
+                TCellInfo* m = G.PeekCell(cell->GetMergeRow(), cell->GetMergeCol());
                 if (m && !m->GetAdded() && (Rows ? m->GetRows() : m->GetCols()) > 1) {
                     m->SetAdded(true);
                     if (Rows) m->SetRows(m->GetRows() + 1);
@@ -233,7 +236,7 @@ void TCustomRyxGrid::CopyFormats(bool Rows, Integer Source, Integer First, Integ
             }
             cell->InternalAssign(src);
             cell->SetText(WideString());
-            ResetCellFrame(src);
+            G.ResetCellFrame(src);
         }
         for (TCellInfo* m : grown) m->SetAdded(false);
         grown.clear();
@@ -242,40 +245,40 @@ void TCustomRyxGrid::CopyFormats(bool Rows, Integer Source, Integer First, Integ
 
 // --- Empty grids --------------------------------------------------------------------------------------
 
-void TCustomRyxGrid::FillEmptyRows(Integer Count) {
-    CheckSheetSize(Count, FCols);
-    FRows = Count;
-    TShape::ClearItem(*this);
-    FRowHeights.assign(static_cast<size_t>(FRows), TRowInfo{});
-    for (Integer i = 0; i < FRows; ++i) FreshRow(FRowHeights[static_cast<size_t>(i)], i);
-    FCellList->SetCount(FRows * FCols);
-    FFocusIndex = FocusIndexOf(-1, -1, FCols);
-    FRow = -1;
+void TCustomRyxGrid::TStructureSteps::FillEmptyRows(Integer Count) {
+    CheckSheetSize(Count, G.FCols);
+    G.FRows = Count;
+    TShape::ClearItem(G);
+    G.FRowHeights.assign(static_cast<size_t>(G.FRows), TRowInfo{});
+    for (Integer i = 0; i < G.FRows; ++i) FreshRow(G.FRowHeights[static_cast<size_t>(i)], i);
+    G.FCellList->SetCount(G.FRows * G.FCols);
+    G.FFocusIndex = FocusIndexOf(-1, -1, G.FCols);
+    G.FRow = -1;
     RowCountChanged();
-    UpdateTitlePanelSize();
-    CalViewRegion();
-    if (FShowPagesLine) GetPages();
-    Invalidate();
+    G.UpdateTitlePanelSize();
+    G.CalViewRegion();
+    if (G.FShowPagesLine) G.GetPages();
+    G.Invalidate();
 }
 
-void TCustomRyxGrid::FillEmptyCols(Integer Count) {
-    CheckSheetSize(FRows, Count);
-    TShape::ClearColumnObj(*this);
-    TShape::ClearItem(*this);
-    FCols = Count;
-    for (Integer i = 0; i < FCols; ++i) {
-        TRyxColumn* c = NewColumn(i, FDefaultColWidth);
-        c->TotalWidth = (i + 1) * FDefaultColWidth;
-        FColumns->Add(c);
+void TCustomRyxGrid::TStructureSteps::FillEmptyCols(Integer Count) {
+    CheckSheetSize(G.FRows, Count);
+    TShape::ClearColumnObj(G);
+    TShape::ClearItem(G);
+    G.FCols = Count;
+    for (Integer i = 0; i < G.FCols; ++i) {
+        TRyxColumn* c = NewColumn(i, G.FDefaultColWidth);
+        c->TotalWidth = (i + 1) * G.FDefaultColWidth;
+        G.FColumns->Add(c);
     }
-    FCellList->SetCount(FRows * FCols);
-    FFocusIndex = -1;
-    FCol = -1;
+    G.FCellList->SetCount(G.FRows * G.FCols);
+    G.FFocusIndex = -1;
+    G.FCol = -1;
     ColCountChanged();
-    UpdateTitlePanelSize();
-    CalViewRegion();
-    if (FShowPagesLine) GetPages();
-    Invalidate();
+    G.UpdateTitlePanelSize();
+    G.CalViewRegion();
+    if (G.FShowPagesLine) G.GetPages();
+    G.Invalidate();
 }
 
 // --- Appending ----------------------------------------------------------------------------------------
@@ -284,17 +287,17 @@ void TCustomRyxGrid::FillEmptyCols(Integer Count) {
 /// \throws EListError when the sheet would exceed the cell list's capacity.
 void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
     if (!RowsChange(*this) || Count < 1) return;
-    CheckSheetSize(static_cast<Int64>(FRows) + Count, FCols);
-    if (ActiveBodyDataSet()) NumberDataRows();
+    TStructureSteps(*this).CheckSheetSize(static_cast<Int64>(FRows) + Count, FCols);
+    if (ActiveBodyDataSet()) TStructureSteps(*this).NumberDataRows();
     ClearSelection();
     if (FRows < 1) {
-        FillEmptyRows(Count);
+        TStructureSteps(*this).FillEmptyRows(Count);
         UpdateControlPos();
         return;
     }
     const Integer n = FRows;
     if (FRow >= 0) RestoreFocus();
-    GrowCellList(static_cast<Int64>(n + Count) * FCols);
+    TStructureSteps(*this).GrowCellList(static_cast<Int64>(n + Count) * FCols);
     FRows += Count;
     const TRowInfo last = FRowHeights.back();
     FRowHeights.resize(static_cast<size_t>(FRows));
@@ -308,17 +311,17 @@ void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
         r.DBRecNo = r.RowType = r.GroupedCol = 0;
     }
     CalTotalWH(1, n);
-    RowCountChanged();
+    TStructureSteps(*this).RowCountChanged();
     UpdateTitlePanelSize();
     if (CopyFormat) {
-        CopyFormats(true, n - 1, n, Count);
+        TStructureSteps(*this).CopyFormats(true, n - 1, n, Count);
     } else {
         for (Integer c = 0; c < FCols; ++c)
             if (TCellInfo* cell = PeekCell(n - 1, c)) ResetCellFrame(cell);
     }
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(ptRowTitles, n - 2);
+    TStructureSteps(*this).RepaintFrom(ptRowTitles, n - 2);
     UpdateControlPos();
 }
 
@@ -326,33 +329,33 @@ void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
 /// \throws EListError as AppendRow.
 void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
     if (!HandleAllocated() || Count < 1) return;
-    CheckSheetSize(FRows, static_cast<Int64>(FCols) + Count);
+    TStructureSteps(*this).CheckSheetSize(FRows, static_cast<Int64>(FCols) + Count);
     ClearSelection();
     if (FCols < 1) {
-        FillEmptyCols(Count);
+        TStructureSteps(*this).FillEmptyCols(Count);
         UpdateControlPos();
         return;
     }
     const Integer n = FCols;
     if (FCol >= 0) RestoreFocus();
-    InsertColumnSlots(n, Count);
+    TStructureSteps(*this).InsertColumnSlots(n, Count);
     FCols += Count;
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
     TRyxColumn* lastCol = Columns(n - 1);
     const Integer width = lastCol->FWidth < 2 ? FDefaultColWidth : lastCol->FWidth;
-    for (Integer i = n; i < FCols; ++i) FColumns->Add(NewColumn(i, width));
+    for (Integer i = n; i < FCols; ++i) FColumns->Add(TStructureSteps(*this).NewColumn(i, width));
     CalTotalWH(2, n);
-    ColCountChanged();
+    TStructureSteps(*this).ColCountChanged();
     UpdateTitlePanelSize();
     if (CopyFormat) {
-        CopyFormats(false, n - 1, n, Count);
+        TStructureSteps(*this).CopyFormats(false, n - 1, n, Count);
     } else {
         for (Integer r = 0; r < FRows; ++r)
             if (TCellInfo* cell = PeekCell(r, n - 1)) ResetCellFrame(cell);
     }
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(ptColumnTitles, n - 2);
+    TStructureSteps(*this).RepaintFrom(ptColumnTitles, n - 2);
     UpdateControlPos();
 }
 
@@ -367,14 +370,14 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
         MessageBox(u"Can not insert row on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
-    CheckSheetSize(static_cast<Int64>(FRows) + Count, FCols);
+    TStructureSteps(*this).CheckSheetSize(static_cast<Int64>(FRows) + Count, FCols);
     if (ActiveBodyDataSet()) {
         ARow = std::clamp(ARow, 0, std::max(FRows - 1, 0));
-        NumberDataRows();
+        TStructureSteps(*this).NumberDataRows();
     }
     ClearSelection();
     if (FRows < 1) {
-        FillEmptyRows(Count);
+        TStructureSteps(*this).FillEmptyRows(Count);
         UpdateControlPos();
         return;
     }
@@ -388,7 +391,7 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     const Integer from = ARow * FCols;
     for (Integer i = from; i < oldCount; ++i)
         if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() + Count);
-    GrowCellList(static_cast<Int64>(FRows + Count) * FCols);
+    TStructureSteps(*this).GrowCellList(static_cast<Int64>(FRows + Count) * FCols);
     void** a = FCellList->GetList();
     const size_t gap = static_cast<size_t>(Count) * FCols;
     // A grid without columns has no slots at all (and no list to move).
@@ -414,10 +417,10 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
 
     CalMergeCell();
-    RowCountChanged();
+    TStructureSteps(*this).RowCountChanged();
     UpdateTitlePanelSize();
     if (CopyFormat) {
-        CopyFormats(true, ARow > 0 ? ARow - 1 : ARow + Count, ARow, Count);
+        TStructureSteps(*this).CopyFormats(true, ARow > 0 ? ARow - 1 : ARow + Count, ARow, Count);
     } else {
         // The lines on both sides of the new rows take the borders they share with them.
         for (Integer c = 0; c < FCols; ++c) {
@@ -431,9 +434,9 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     UpdateTitlePanelSize();
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(ptRowTitles, ARow - 1);
+    TStructureSteps(*this).RepaintFrom(ptRowTitles, ARow - 1);
     UpdateControlPos();
-    EditorAfterStructure();
+    TStructureSteps(*this).EditorAfterStructure();
 }
 
 void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
@@ -442,10 +445,10 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
         MessageBox(u"Can not insert column on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;
     }
-    CheckSheetSize(FRows, static_cast<Int64>(FCols) + Count);
+    TStructureSteps(*this).CheckSheetSize(FRows, static_cast<Int64>(FCols) + Count);
     ClearSelection();
     if (FCols < 1) {
-        FillEmptyCols(Count);
+        TStructureSteps(*this).FillEmptyCols(Count);
         UpdateControlPos();
         return;
     }
@@ -456,12 +459,12 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
 
     for (Integer i = 0; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i); c && c->GetCol() >= ACol) c->SetCol(c->GetCol() + Count);
-    InsertColumnSlots(ACol, Count);
+    TStructureSteps(*this).InsertColumnSlots(ACol, Count);
     FCols += Count;
 
     Integer w = Columns(ACol > 0 ? ACol - 1 : 0)->FWidth;
     if (w < 2) w = FDefaultColWidth;
-    for (Integer i = 0; i < Count; ++i) FColumns->Insert(ACol + i, NewColumn(ACol + i, w));
+    for (Integer i = 0; i < Count; ++i) FColumns->Insert(ACol + i, TStructureSteps(*this).NewColumn(ACol + i, w));
     CalTotalWH(2, ACol);
     // The formulas follow their cells before the bracket below closes with a recalculation.
     const bool recalc = FFormulas->RewriteReferences(ACol, Count, 2, false);
@@ -473,29 +476,29 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
         TUpdateHold hold(this, true);
         CalMergeCell();
     }
-    ColCountChanged();
+    TStructureSteps(*this).ColCountChanged();
     UpdateTitlePanelSize();
-    CopyFormats(false, ACol > 0 ? ACol - 1 : ACol + Count, ACol, Count);
+    TStructureSteps(*this).CopyFormats(false, ACol > 0 ? ACol - 1 : ACol + Count, ACol, Count);
     JoinClosedEdge(this, false, ACol);
     JoinClosedEdge(this, false, ACol + Count);
     if (recalc) UpdateFormula(false);
     UpdateTitlePanelSize();
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    RepaintFrom(ptColumnTitles, ACol - 1);
+    TStructureSteps(*this).RepaintFrom(ptColumnTitles, ACol - 1);
     UpdateControlPos();
-    EditorAfterStructure();
+    TStructureSteps(*this).EditorAfterStructure();
 }
 
 // The covered cells of the merged areas that moved (masters at or after From) name their
 // master's new row or column.
-void TCustomRyxGrid::RenameCoveredCells(bool Rows, Integer From) {
-    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
-        auto* m = FMergeCells->Get(i);
+void TCustomRyxGrid::TStructureSteps::RenameCoveredCells(bool Rows, Integer From) {
+    for (Integer i = 0; i < G.FMergeCells->GetCount(); ++i) {
+        auto* m = G.FMergeCells->Get(i);
         if (!m || (Rows ? m->GetRow() : m->GetCol()) < From || !m->GetNeedDraw()) continue;
         for (Integer j = 0; j < m->GetRows(); ++j)
             for (Integer k = 0; k < m->GetCols(); ++k) {
-                TCellInfo* c = (j || k) ? PeekCell(m->GetRow() + j, m->GetCol() + k) : nullptr;
+                TCellInfo* c = (j || k) ? G.PeekCell(m->GetRow() + j, m->GetCol() + k) : nullptr;
                 if (!c || !c->GetData()) continue;
                 if (Rows) c->GetData()->FMergeRow = m->GetRow();
                 else c->GetData()->FMergeCol = m->GetCol();
@@ -505,28 +508,28 @@ void TCustomRyxGrid::RenameCoveredCells(bool Rows, Integer From) {
 
 // What follows the removal of row or column Index: merges, sizes, scroll position,
 // formulas, the focus announcement and the repaint.
-void TCustomRyxGrid::FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc) {
-    CalMergeCell();
+void TCustomRyxGrid::TStructureSteps::FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc) {
+    G.CalMergeCell();
     if (Rows) RowCountChanged();
     else ColCountChanged();
-    const bool moved = TScrolling::CalPosition(*this, Rows ? sbVertical : sbHorizontal);
-    if (Recalc) UpdateFormula(false);
-    CalViewRegion();
-    if (FShowPagesLine) GetPages();
+    const bool moved = TScrolling::CalPosition(G, Rows ? sbVertical : sbHorizontal);
+    if (Recalc) G.UpdateFormula(false);
+    G.CalViewRegion();
+    if (G.FShowPagesLine) G.GetPages();
     // Handlers see the sheet complete again.
     if (Announce) {
-        TSelecting::SelectRow(*this);
-        if (!ErrorRowCol(FRow, FCol) && FOnAfterSelectCell) FOnAfterSelectCell(this, FRow, FCol);
-        ExchangePart().ShowBlob();
+        TSelecting::SelectRow(G);
+        if (!G.ErrorRowCol(G.FRow, G.FCol) && G.FOnAfterSelectCell) G.FOnAfterSelectCell(&G, G.FRow, G.FCol);
+        G.ExchangePart().ShowBlob();
     }
-    UpdateTitlePanelSize();
+    G.UpdateTitlePanelSize();
     if (moved) {
-        SendMessage(FHandle, WM_HSCROLL, 255, 0);
-        SendMessage(FHandle, WM_VSCROLL, 255, 0);
+        SendMessage(G.FHandle, WM_HSCROLL, 255, 0);
+        SendMessage(G.FHandle, WM_VSCROLL, 255, 0);
     } else {
         RepaintFrom(Rows ? ptRowTitles : ptColumnTitles, Index - 1);
     }
-    UpdateControlPos();
+    G.UpdateControlPos();
     EditorAfterStructure();
 }
 
@@ -565,7 +568,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     const Integer oldRows = FRows;
     const Integer from = ARow * FCols;
     if (ARow < FRows - 1) {
-        for (Integer c = FCols - 1; c >= 0; --c) FreeSlot(from + c);
+        for (Integer c = FCols - 1; c >= 0; --c) TStructureSteps(*this).FreeSlot(from + c);
         const Integer count = GetCellCount();
         if (count - from - FCols > 0) {
             void** a = FCellList->GetList();
@@ -580,7 +583,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     CalTotalWH(1, ARow);
     for (Integer i = from; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() - 1);
-    RenameCoveredCells(true, ARow);
+    TStructureSteps(*this).RenameCoveredCells(true, ARow);
     JoinClosedEdge(this, true, ARow);
     // The formulas follow their cells before anything can recalculate them.
     const bool recalc = FFormulas->RewriteReferences(ARow, 1, 3, false);
@@ -602,7 +605,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     }
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
 
-    FinishDelete(true, ARow, announce, recalc);
+    TStructureSteps(*this).FinishDelete(true, ARow, announce, recalc);
 }
 
 void TCustomRyxGrid::DeleteMarkedRows(const std::vector<bool>& Gone) {
@@ -628,14 +631,14 @@ void TCustomRyxGrid::DeleteMarkedRows(const std::vector<bool>& Gone) {
             }
         if (kept == span || first < 0) continue;
         if (first == mr) m->GetData()->FRows = uint32_t(kept);
-        else MakePartMaster(first, m->GetCol(), kept, m->GetCols());
+        else TStructureSteps(*this).MakePartMaster(first, m->GetCol(), kept, m->GetCols());
     }
     // The cells below close up in one pass.
     void** slots = FCellList->GetList();
     const size_t w = size_t(FCols);
     for (Integer r = top; r < FRows; ++r)
         if (gone(r))
-            for (Integer c = 0; c < FCols; ++c) FreeSlot(r * FCols + c);
+            for (Integer c = 0; c < FCols; ++c) TStructureSteps(*this).FreeSlot(r * FCols + c);
     size_t write = size_t(top);
     for (Integer r = top; r < FRows; ++r) {
         if (gone(r)) continue;
@@ -693,12 +696,12 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     DelColOfMergeCell(ACol, 1);
 
     const Integer oldCols = FCols;
-    for (Integer r = FRows - 1; r >= 0; --r) FreeSlot(r * FCols + ACol);
-    RemoveColumnSlot(ACol);
+    for (Integer r = FRows - 1; r >= 0; --r) TStructureSteps(*this).FreeSlot(r * FCols + ACol);
+    TStructureSteps(*this).RemoveColumnSlot(ACol);
     FCols = oldCols - 1;
     for (Integer i = 0; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i); c && c->GetCol() > ACol) c->SetCol(c->GetCol() - 1);
-    RenameCoveredCells(false, ACol);
+    TStructureSteps(*this).RenameCoveredCells(false, ACol);
     FColumns->Delete(ACol);
     JoinClosedEdge(this, false, ACol);
     CalTotalWH(2, ACol);
@@ -721,7 +724,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     }
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
 
-    FinishDelete(false, ACol, announce, recalc);
+    TStructureSteps(*this).FinishDelete(false, ACol, announce, recalc);
     designed();
 }
 

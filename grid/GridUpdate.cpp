@@ -7,6 +7,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
+#include "GridStructureSteps.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "GridRepaintRequests.h"
 #include "RyxGrid.h"
@@ -35,7 +36,7 @@ void TCustomRyxGrid::EndUpdate() {
     }
     if (FUpdateCount != 0) return;
     UpdateCrossFlag();
-    CloseUpdate(TRect{});
+    TStructureSteps(*this).CloseUpdate(TRect{});
 }
 
 void TCustomRyxGrid::EndUpdate(const TRect& R) {
@@ -45,40 +46,40 @@ void TCustomRyxGrid::EndUpdate(const TRect& R) {
     if (FUpdateCount != 0) return;
     UpdateFormula(false);
     UpdateCrossFlag();
-    CloseUpdate(R);
+    TStructureSteps(*this).CloseUpdate(R);
 }
 
 void TCustomRyxGrid::InternalEndUpdate() {
     if (FUpdateCount > 0) --FUpdateCount;
     else FUpdateCount = 0;
     if (FUpdateCount != 0) return;
-    CloseUpdate(TRect{});
+    TStructureSteps(*this).CloseUpdate(TRect{});
 }
 
 // The work of the outermost bracket's end: the heights that waited, the title panels, and
 // one repaint of R (all of the control when R is empty).
-void TCustomRyxGrid::CloseUpdate(const TRect& R) {
+void TCustomRyxGrid::TStructureSteps::CloseUpdate(const TRect& R) {
     SettleRowTotals();
-    if (FNeedReCalHeight) {
-        FNeedReCalHeight = false;
-        CalTotalWH(1, 0);
-        ResizeSheet(false, true);
-        CalViewRegion();
-        if (FShowPagesLine) GetPages();
-        UpdateControlPos();
+    if (G.FNeedReCalHeight) {
+        G.FNeedReCalHeight = false;
+        G.CalTotalWH(1, 0);
+        G.ResizeSheet(false, true);
+        G.CalViewRegion();
+        if (G.FShowPagesLine) G.GetPages();
+        G.UpdateControlPos();
     }
-    UpdateTitlePanelSize();
-    if (GetVisible()) {
-        if (HandleAllocated()) SendMessage(FHandle, WM_SETREDRAW, 1, 0);
-        EndUpdateOle();
-        EndUpdateUserControl();
-        EndUpdateChart();
-        if (R.IsEmpty()) Invalidate();
-        else InvalidateRect(R, false);
-        if (FEditors.GetEditorMode()) {
+    G.UpdateTitlePanelSize();
+    if (G.GetVisible()) {
+        if (G.HandleAllocated()) SendMessage(G.FHandle, WM_SETREDRAW, 1, 0);
+        G.EndUpdateOle();
+        G.EndUpdateUserControl();
+        G.EndUpdateChart();
+        if (R.IsEmpty()) G.Invalidate();
+        else G.InvalidateRect(R, false);
+        if (G.FEditors.GetEditorMode()) {
             TRect r;
-            FEditors.CellEditRect(FCol, FRow, r);
-            FEditors.UpdateEditorPos(FEditors.GetEditType(), r);
+            G.FEditors.CellEditRect(G.FCol, G.FRow, r);
+            G.FEditors.UpdateEditorPos(G.FEditors.GetEditType(), r);
         }
     }
 }
@@ -90,16 +91,16 @@ void TCustomRyxGrid::DecUpdateCount() {
         return;
     }
     if (--FUpdateCount == 0) {
-        SettleRowTotals();
+        TStructureSteps(*this).SettleRowTotals();
         UpdateFormula(false);
     }
 }
 
-void TCustomRyxGrid::SettleRowTotals() {
-    if (!FNeedReCalHeight || HandleAllocated()) return;
-    FNeedReCalHeight = false;
-    CalTotalWH(1, 0);
-    FGridHeight = GetGridHeight();
+void TCustomRyxGrid::TStructureSteps::SettleRowTotals() {
+    if (!G.FNeedReCalHeight || G.HandleAllocated()) return;
+    G.FNeedReCalHeight = false;
+    G.CalTotalWH(1, 0);
+    G.FGridHeight = G.GetGridHeight();
 }
 
 void TCustomRyxGrid::UpdateTitlePanelSize() {

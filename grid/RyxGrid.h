@@ -2235,36 +2235,9 @@ protected:
     /// The cell (Column nil) or column format dialog.
     void FormatDialog(Integer ARow, Integer ACol, TRyxColumn* Column);
 
-    // ===== Structure helpers (GridCreate.cpp, GridStructure.cpp, GridUpdate.cpp, GridMerge.cpp,
-    //       GridObjectAnchors.cpp) ===================================================================
-    /// The grid's own children (title panels, chart controls, editors), never user controls
-    /// (grid/GridObjectAnchors.cpp).
-    bool IsOwnChild(TControl* Control) const;
-
-    /// Fresh columns and rows (GridCreate.cpp).
-    TRyxColumn* NewColumn(Integer Index, Integer Width);
-    void FreshRow(TRowInfo& R, Integer Index) const;
-    /// Helpers of the row and column structure (GridStructure.cpp).
-    void CheckSheetSize(Int64 Rows, Int64 Cols) const;
-    void GrowCellList(Int64 Count);
-    void InsertColumnSlots(Integer At, Integer Count);
-    void RemoveColumnSlot(Integer At);
-    void FreeSlot(Integer Index);
-    /// Closing an update bracket (GridUpdate.cpp).
-    void CloseUpdate(const TRect& R);
-    /// The row totals a grid without a window left waiting inside an update bracket.
-    void SettleRowTotals();
-    void RowCountChanged();
-    void RenameCoveredCells(bool Rows, Integer From);
-    void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);   // GridMerge.cpp
-    void FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc);
-    void ColCountChanged();
-    void RepaintFrom(TTitlePanelType Panel, Integer Index);
-    void CopyFormats(bool Rows, Integer Source, Integer First, Integer Count);
-    void NumberDataRows();
-    void EditorAfterStructure();
-    void FillEmptyRows(Integer Count);
-    void FillEmptyCols(Integer Count);
+    // ===== Structure helpers (grid/GridStructureSteps.h: GridCreate.cpp, GridStructure.cpp,
+    //       GridUpdate.cpp, GridMerge.cpp, GridObjectAnchors.cpp) ==================================
+    class TStructureSteps;
 
     // ===== Owned objects (made in GridCreate.cpp) ===================================================
     /// First, so that it outlives every cell sharing its texts.

@@ -1,0 +1,49 @@
+// The helpers of the grid's row and column structure: fresh columns and rows (GridCreate.cpp),
+// the slots of the cell list, counts changed, rows and columns inserted and deleted
+// (GridStructure.cpp), the close of an update bracket (GridUpdate.cpp), a merged area cut into
+// parts (GridMerge.cpp) and which children are the grid's own (GridObjectAnchors.cpp). Made on
+// the spot over the grid, holding nothing of its own.
+#pragma once
+
+#include "RyxGrid.h"
+
+namespace tarvex {
+
+class TCustomRyxGrid::TStructureSteps {
+public:
+    explicit TStructureSteps(TCustomRyxGrid& Grid) : G(Grid) {}
+
+    /// The grid's own children (title panels, chart controls, editors), never user controls
+    /// (grid/GridObjectAnchors.cpp).
+    bool IsOwnChild(TControl* Control) const;
+
+    /// Fresh columns and rows (GridCreate.cpp).
+    TRyxColumn* NewColumn(Integer Index, Integer Width);
+    void FreshRow(TRowInfo& R, Integer Index) const;
+    /// Helpers of the row and column structure (GridStructure.cpp).
+    void CheckSheetSize(Int64 Rows, Int64 Cols) const;
+    void GrowCellList(Int64 Count);
+    void InsertColumnSlots(Integer At, Integer Count);
+    void RemoveColumnSlot(Integer At);
+    void FreeSlot(Integer Index);
+    /// Closing an update bracket (GridUpdate.cpp).
+    void CloseUpdate(const TRect& R);
+    /// The row totals a grid without a window left waiting inside an update bracket.
+    void SettleRowTotals();
+    void RowCountChanged();
+    void RenameCoveredCells(bool Rows, Integer From);
+    void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);   // GridMerge.cpp
+    void FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc);
+    void ColCountChanged();
+    void RepaintFrom(TTitlePanelType Panel, Integer Index);
+    void CopyFormats(bool Rows, Integer Source, Integer First, Integer Count);
+    void NumberDataRows();
+    void EditorAfterStructure();
+    void FillEmptyRows(Integer Count);
+    void FillEmptyCols(Integer Count);
+
+private:
+    TCustomRyxGrid& G;
+};
+
+}  // namespace tarvex
