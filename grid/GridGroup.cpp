@@ -14,6 +14,7 @@
 #include "../columns/SortData.h"
 #include "GridOperationsPart.h"
 #include "GridOutline.h"
+#include "GridRearrange.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/FloatText.h"
@@ -173,7 +174,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
     };
     if (G.GetSortting()) return refuse(u"A sort or a grouping of the grid is under way.");
     Integer first = 0, last = 0;
-    G.SortRange(first, last);
+    G.Rearrange().SortRange(first, last);
     if (G.GetRows() <= 1 || last - first + 1 < 2)
         return refuse(Format(u"The sort range (rows %d to %d of %d) holds fewer than two rows to group.",
                              {first, last, G.GetRows()}));
@@ -188,7 +189,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
                 return true;
         return false;
     };
-    if (G.FindErrorMerge() || spansRows()) {
+    if (G.Rearrange().FindErrorMerge() || spansRows()) {
         G.MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
         return refuse(SNeedIdentMergeCell());
     }
@@ -252,7 +253,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
             row.Height = row.CloneHeight;
             row.PhyHeight = row.PhyCloneHeight;
         }
-        const bool bound = G.NumberBoundRows();
+        const bool bound = G.Rearrange().NumberBoundRows();
 
         // The keys, one per grouping column and the extra sort column.
         std::vector<TSortData> list;
@@ -270,7 +271,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
                 v.ASC = keys[k].ASC;
                 v.Col = keys[k].Col;
                 TCellInfo* cell = G.PeekCell(r, v.Col);
-                if (!(cell && !cell->GetNeedDraw())) v.Text = G.SortKeyText(r, v.Col);
+                if (!(cell && !cell->GetNeedDraw())) v.Text = G.Rearrange().SortKeyText(r, v.Col);
                 if (d.RowInfo.RowType != 0 || !numeric[k]) continue;
                 bool number = true;
                 TakeSortNumber(v.Text, v.Value, number);
@@ -346,7 +347,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         if (G.GetShowGroupFooter()) order.push_back(list[pool[nextPooled++]]);
         const size_t leftover = pool.size() - nextPooled;
         for (size_t i = nextPooled; i < pool.size(); ++i) order.push_back(list[pool[i]]);
-        G.RearrangeRows(order, first, 1);
+        G.Rearrange().RearrangeRows(order, first, 1);
         // The formula records are found by their cells' places: before the group rows let
         // go of their old formulas and take new ones, the records follow the moved cells.
         G.RebuildFormulaDependencies();
@@ -445,10 +446,10 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         for (size_t i = 0; i < leftover; ++i) G.DeleteRow(last - Integer(i));
         // A range that ends before the last row grows and shrinks with the group rows, so
         // that the next grouping takes in the same rows.
-        G.ShiftSortEndRow(extra - Integer(leftover));
+        G.Rearrange().ShiftSortEndRow(extra - Integer(leftover));
         G.RebuildFormulaDependencies();
-        G.FinishRearrange(bound);
-        G.AnnounceSorted(extraSort || sortIsItem ? sortColAfter : SortCol, Asc);
+        G.Rearrange().FinishRearrange(bound);
+        G.Rearrange().AnnounceSorted(extraSort || sortIsItem ? sortColAfter : SortCol, Asc);
         FGrouped = true;
     }
     SetGroupedFalse();

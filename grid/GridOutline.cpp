@@ -7,6 +7,7 @@
 #include "../cells/CellInfo.h"
 #include "../columns/RyxColumn.h"
 #include "GridOutline.h"
+#include "GridRearrange.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 
@@ -201,7 +202,7 @@ void TGridOutline::CancelGroup() {
         if (removed > 0) {
             FGrid->DeleteMarkedRows(gone);
             // A sort range that ends before the last row gives back the group rows it took in.
-            FGrid->ShiftSortEndRow(-removedInRange);
+            FGrid->Rearrange().ShiftSortEndRow(-removedInRange);
         }
         SetGroupedFalse();
     }

@@ -9,6 +9,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
+#include "GridRearrange.h"
 #include "GridStructureSteps.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/NumberText.h"
@@ -39,22 +40,22 @@ TCustomRyxGrid::TSortingScope::~TSortingScope() {
     Screen()->SetCursor(FCursor);
 }
 
-bool TCustomRyxGrid::NumberBoundRows() {
-    const bool bound = DataSetRecordCount(ActiveBodyDataSet());
-    if (bound) TStructureSteps(*this).NumberDataRows();
+bool TCustomRyxGrid::TRearrange::NumberBoundRows() {
+    const bool bound = DataSetRecordCount(G.ActiveBodyDataSet());
+    if (bound) TStructureSteps(G).NumberDataRows();
     return bound;
 }
 
-void TCustomRyxGrid::FinishRearrange(bool Bound) {
-    if (Bound && !ErrorRow(FRow)) SetActiveRecNo(FRowHeights[size_t(FRow)].DBRecNo);
-    if (FShowPagesLine) GetPages();
-    FSort.FSorted = true;
+void TCustomRyxGrid::TRearrange::FinishRearrange(bool Bound) {
+    if (Bound && !G.ErrorRow(G.FRow)) G.SetActiveRecNo(G.FRowHeights[size_t(G.FRow)].DBRecNo);
+    if (G.FShowPagesLine) G.GetPages();
+    G.FSort.FSorted = true;
 }
 
-void TCustomRyxGrid::AnnounceSorted(Integer ACol, bool Asc) {
-    if (FTopPanel) FTopPanel->SortCol(ACol, Asc);
-    SetSortMark(ACol, Asc);
-    if (OnSorted) OnSorted(this, ACol);
+void TCustomRyxGrid::TRearrange::AnnounceSorted(Integer ACol, bool Asc) {
+    if (G.FTopPanel) G.FTopPanel->SortCol(ACol, Asc);
+    G.SetSortMark(ACol, Asc);
+    if (G.OnSorted) G.OnSorted(&G, ACol);
 }
 
 void TCustomRyxGrid::SetSortBeginRow(Integer Value) {
@@ -67,53 +68,53 @@ void TCustomRyxGrid::SetSortEndRow(Integer Value) {
     FSort.FSortEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
 }
 
-void TCustomRyxGrid::SortRange(Integer& First, Integer& Last) {
-    First = FSort.FSortBeginRow;
-    Last = FSort.FSortEndRow == -1 ? FRows - 1 : FSort.FSortEndRow;
-    if (DataSetRecordCount(ActiveBodyDataSet())) {
-        First = std::max(First, FTitleRows);
-        if (Last > FRows - FFooterRows - 1) Last = FRows - FFooterRows - 1;
+void TCustomRyxGrid::TRearrange::SortRange(Integer& First, Integer& Last) {
+    First = G.FSort.FSortBeginRow;
+    Last = G.FSort.FSortEndRow == -1 ? G.FRows - 1 : G.FSort.FSortEndRow;
+    if (DataSetRecordCount(G.ActiveBodyDataSet())) {
+        First = std::max(First, G.FTitleRows);
+        if (Last > G.FRows - G.FFooterRows - 1) Last = G.FRows - G.FFooterRows - 1;
     }
     // Rows taken away after the range was set leave it reaching past the sheet.
     First = std::max(First, 0);
-    Last = std::min(Last, FRows - 1);
+    Last = std::min(Last, G.FRows - 1);
 }
 
-WideString TCustomRyxGrid::SortKeyText(Integer ARow, Integer ACol) {
-    if (TCellInfo* cell = PeekCell(ARow, ACol)) return cell->GetText();
-    if (IsBodyDBCell(ARow, ACol)) return GetCellText(ARow, ACol);
+WideString TCustomRyxGrid::TRearrange::SortKeyText(Integer ARow, Integer ACol) {
+    if (TCellInfo* cell = G.PeekCell(ARow, ACol)) return cell->GetText();
+    if (G.IsBodyDBCell(ARow, ACol)) return G.GetCellText(ARow, ACol);
     WideString text;
-    if (OnGetText) OnGetText(this, ARow, ACol, text);
+    if (G.OnGetText) G.OnGetText(&G, ARow, ACol, text);
     return text;
 }
 
-bool TCustomRyxGrid::FindErrorMerge() {
+bool TCustomRyxGrid::TRearrange::FindErrorMerge() {
     Integer first = 0, last = 0;
     SortRange(first, last);
     // Group header rows span all columns; they never stand in the way.
     auto headerSpan = [this](Integer ARow, TCellInfo* Cell) {
-        return FRowHeights[size_t(ARow)].RowType == 1 && Cell && (!Cell->GetNeedDraw() || Cell->GetCols() > 1);
+        return G.FRowHeights[size_t(ARow)].RowType == 1 && Cell && (!Cell->GetNeedDraw() || Cell->GetCols() > 1);
     };
-    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
-        auto* m = FMergeCells->Get(i);
+    for (Integer i = 0; i < G.FMergeCells->GetCount(); ++i) {
+        auto* m = G.FMergeCells->Get(i);
         if (!m) continue;
         const Integer mr = m->GetRow(), mc = m->GetCol(), rs = m->GetRows(), cs = m->GetCols();
-        if (ErrorRowCol(mr, mc)) continue;
+        if (G.ErrorRowCol(mr, mc)) continue;
         // A group header spans the columns of its own row only; an area that also spans rows
         // from a header row is checked like any other.
-        if (cs > 1 && rs == 1 && FRowHeights[size_t(mr)].RowType == 1) continue;
+        if (cs > 1 && rs == 1 && G.FRowHeights[size_t(mr)].RowType == 1) continue;
         if (rs > 1 && ((mr < first && mr + rs - 1 >= first) || (mr >= first && mr <= last && mr + rs - 1 > last)))
             return true;
         if (mr < first || mr > last || (rs < 2 && cs < 2)) continue;
         for (Integer r = first; r <= last; ++r) {
-            TCellInfo* c = PeekCell(r, mc);
+            TCellInfo* c = G.PeekCell(r, mc);
             if (headerSpan(r, c)) continue;
             if (!c) return true;
             if (c->GetNeedDraw() && ((cs > 1 && c->GetCols() != cs) || (rs > 1 && c->GetRows() != rs))) return true;
         }
         if (rs > 1)
-            for (Integer col = 0; col < FCols; ++col) {
-                TCellInfo* c = PeekCell(mr, col);
+            for (Integer col = 0; col < G.FCols; ++col) {
+                TCellInfo* c = G.PeekCell(mr, col);
                 if (headerSpan(mr, c)) continue;
                 if (!c) return true;
                 if (c->GetNeedDraw() && c->GetRows() != rs) return true;
@@ -122,27 +123,27 @@ bool TCustomRyxGrid::FindErrorMerge() {
     return false;
 }
 
-void TCustomRyxGrid::ExchangeRows(Integer A, Integer B) {
-    std::swap(FRowHeights[size_t(A)], FRowHeights[size_t(B)]);
-    void** slots = FCellList->GetList();
-    for (Integer c = 0; c < FCols; ++c) {
-        const size_t ia = size_t(A) * size_t(FCols) + size_t(c), ib = size_t(B) * size_t(FCols) + size_t(c);
+void TCustomRyxGrid::TRearrange::ExchangeRows(Integer A, Integer B) {
+    std::swap(G.FRowHeights[size_t(A)], G.FRowHeights[size_t(B)]);
+    void** slots = G.FCellList->GetList();
+    for (Integer c = 0; c < G.FCols; ++c) {
+        const size_t ia = size_t(A) * size_t(G.FCols) + size_t(c), ib = size_t(B) * size_t(G.FCols) + size_t(c);
         std::swap(slots[ia], slots[ib]);
         if (auto* cell = static_cast<TCellInfo*>(slots[ia])) {
             cell->SetRow(A);
-            ResetCellFrame(cell);
+            G.ResetCellFrame(cell);
         }
         if (auto* cell = static_cast<TCellInfo*>(slots[ib])) {
             cell->SetRow(B);
-            ResetCellFrame(cell);
+            G.ResetCellFrame(cell);
         }
     }
 }
 
-void TCustomRyxGrid::RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block) {
+void TCustomRyxGrid::TRearrange::RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block) {
     // CurRow: where the row that stood at an index before now stands; SavedRow: which row
     // from before stands at an index now.
-    std::vector<Integer> curRow(static_cast<size_t>(FRows), 0), savedRow(static_cast<size_t>(FRows), 0);
+    std::vector<Integer> curRow(static_cast<size_t>(G.FRows), 0), savedRow(static_cast<size_t>(G.FRows), 0);
     std::iota(curRow.begin(), curRow.end(), 0);
     std::iota(savedRow.begin(), savedRow.end(), 0);
     for (size_t i = 0; i < List.size(); ++i) {
@@ -151,7 +152,7 @@ void TCustomRyxGrid::RearrangeRows(const std::vector<TSortData>& List, Integer F
         if (target == source) continue;
         for (Integer k = 0; k < Block; ++k) {
             const Integer a = target + k, b = source + k;
-            if (ErrorRow(a) || ErrorRow(b)) continue;
+            if (G.ErrorRow(a) || G.ErrorRow(b)) continue;
             ExchangeRows(a, b);
             curRow[size_t(savedRow[size_t(a)])] = b;
             curRow[size_t(savedRow[size_t(b)])] = a;
@@ -171,32 +172,32 @@ void TCustomRyxGrid::SetFilterEndRow(Integer Value) {
 }
 
 // The columns lo..hi turned so that pivot comes first, cells and column objects alike.
-void TCustomRyxGrid::RotateCols(Integer lo, Integer pivot, Integer hi) {
-    void** slots = FCellList->GetList();
-    for (Integer r = 0; r < FRows; ++r) {
-        void** row = slots + size_t(r) * size_t(FCols);
+void TCustomRyxGrid::TRearrange::RotateCols(Integer lo, Integer pivot, Integer hi) {
+    void** slots = G.FCellList->GetList();
+    for (Integer r = 0; r < G.FRows; ++r) {
+        void** row = slots + size_t(r) * size_t(G.FCols);
         std::rotate(row + lo, row + pivot, row + hi + 1);
         for (Integer c = lo; c <= hi; ++c)
             if (auto* cell = static_cast<TCellInfo*>(row[c])) cell->SetCol(c);
     }
-    FColumns->Rotate(lo, pivot, hi + 1);
-    for (Integer c = lo; c <= hi; ++c) Columns(c)->FIndex = c;
+    G.FColumns->Rotate(lo, pivot, hi + 1);
+    for (Integer c = lo; c <= hi; ++c) G.Columns(c)->FIndex = c;
 }
 
 // The rows lo..hi turned so that pivot comes first, cells and row records alike.
-void TCustomRyxGrid::RotateRows(Integer lo, Integer pivot, Integer hi) {
-    void** slots = FCellList->GetList();
-    const size_t w = size_t(FCols);
+void TCustomRyxGrid::TRearrange::RotateRows(Integer lo, Integer pivot, Integer hi) {
+    void** slots = G.FCellList->GetList();
+    const size_t w = size_t(G.FCols);
     std::rotate(slots + size_t(lo) * w, slots + size_t(pivot) * w, slots + size_t(hi + 1) * w);
-    std::rotate(FRowHeights.begin() + lo, FRowHeights.begin() + pivot, FRowHeights.begin() + hi + 1);
+    std::rotate(G.FRowHeights.begin() + lo, G.FRowHeights.begin() + pivot, G.FRowHeights.begin() + hi + 1);
     for (Integer r = lo; r <= hi; ++r)
-        for (Integer c = 0; c < FCols; ++c)
+        for (Integer c = 0; c < G.FCols; ++c)
             if (auto* cell = static_cast<TCellInfo*>(slots[size_t(r) * w + size_t(c)])) cell->SetRow(r);
 }
 
-void TCustomRyxGrid::TakeTitleFooterRows(Integer AFrom, Integer ATo) {
-    if (AFrom < FTitleRows || ATo < FTitleRows) FTitleRows = 0;
-    if (AFrom >= FRows - FFooterRows || ATo >= FRows - FFooterRows) FFooterRows = 0;
+void TCustomRyxGrid::TRearrange::TakeTitleFooterRows(Integer AFrom, Integer ATo) {
+    if (AFrom < G.FTitleRows || ATo < G.FTitleRows) G.FTitleRows = 0;
+    if (AFrom >= G.FRows - G.FFooterRows || ATo >= G.FRows - G.FFooterRows) G.FFooterRows = 0;
 }
 
 }  // namespace tarvex

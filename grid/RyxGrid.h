@@ -1494,8 +1494,8 @@ public:
 
     /// \endcond
 
-    // ===== Sorting (GridOperationsForwards.cpp, forwarded to operations/GridSort.cpp; GridRearrange.cpp;
-    //       the state: grid/SortState.h) ================================================================
+    // ===== Sorting (GridOperationsForwards.cpp, forwarded to operations/GridSort.cpp; the rows'
+    //       side: grid/GridRearrange.h; the state: grid/SortState.h) ====================================
     /// Sorts the rows of the sort range (GetSortBeginRow to GetSortEndRow; a bound grid's
     /// record rows) by the texts of column ACol: as numbers when every non-empty key is one,
     /// else as text, ascending when Asc; equal keys keep their order and OnSortCompareFunc may
@@ -1505,8 +1505,6 @@ public:
     /// The part that sorts, filters, moves and finds, made by the installed maker on first
     /// need (grid/GridParts.h).
     TGridOperationsPart& OperationsPart() const;
-    /// True when merged cells of unequal sizes forbid sorting the sort range.
-    bool FindErrorMerge();
     /// \endcond
     /// The column the rows were last sorted by (the sort mark's); -1 for none, or once a
     /// text in that column was edited.
@@ -1524,51 +1522,12 @@ public:
     /// True while a sort or grouping rearranges the rows.
     bool GetSortting() const { return FSort.FSortting; }
     /// \cond INTERNAL
-    /// The sorting flag and the busy cursor for a long row operation, both taken back on
-    /// every way out.
-    class TSortingScope {
-    public:
-        explicit TSortingScope(TCustomRyxGrid* G);
-        ~TSortingScope();
-        TSortingScope(const TSortingScope&) = delete;
-        TSortingScope& operator=(const TSortingScope&) = delete;
-
-    private:
-        TCustomRyxGrid* FGrid;
-        TCursor FCursor;
-    };
-    /// The first and last rows that sorting and grouping rearrange.
-    void SortRange(Integer& First, Integer& Last);
-    /// The key text of a slot: its cell's text, the bound record's, or OnGetText's.
-    WideString SortKeyText(Integer ARow, Integer ACol);
-    /// Puts the entries' rows at First + i x Block in list order by exchanging rows.
-    void RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block);
-    /// True when the rows show a bound dataset's records; they are numbered by record
-    /// before the first rearrangement so that each keeps its record.
-    bool NumberBoundRows();
-    /// After rows were rearranged: a bound dataset follows the current row, the page lines
-    /// follow, and the rows count as sorted.
-    void FinishRearrange(bool Bound);
-    /// The sort mark on ACol (the title panel's too), then OnSorted.
-    void AnnounceSorted(Integer ACol, bool Asc);
-    /// A sort range that ends before the last row grows (shrinks) with rows added (taken)
-    /// inside it.
-    void ShiftSortEndRow(Integer By) {
-        if (FSort.FSortEndRow != -1) FSort.FSortEndRow += By;
-    }
-    /// The cells and row records of rows lo..hi (columns lo..hi: cells and column objects)
-    /// turned so that pivot comes first.
-    void RotateRows(Integer lo, Integer pivot, Integer hi);
-    void RotateCols(Integer lo, Integer pivot, Integer hi);
-    /// On a bound grid, title or footer rows that a move from AFrom to ATo touches become
-    /// data rows.
-    void TakeTitleFooterRows(Integer AFrom, Integer ATo);
+    /// What sorting, grouping and moving ask of the rows, made on the spot over the grid, and
+    /// the sorting flag of a long row operation (grid/GridRearrange.h).
+    class TRearrange;
+    TRearrange Rearrange();
+    class TSortingScope;
     /// \endcond
-protected:
-    /// \cond INTERNAL
-    void ExchangeRows(Integer A, Integer B);
-    /// \endcond
-public:
 
     // ===== Auto-filter (GridOperationsForwards.cpp, forwarded to operations/GridFilter.cpp) ========
     /// Applies the columns' filters (TRyxColumn::FilterType and its values) to the data rows

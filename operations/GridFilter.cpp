@@ -6,6 +6,7 @@
 #include "../cells/CellInfo.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
+#include "../grid/GridRearrange.h"
 #include "../grid/RyxGrid.h"
 #include "GridOperations.h"
 #include "../platform/rtl/NumberText.h"
@@ -144,7 +145,7 @@ void TGridOperations::DoFilter() {
             if (TCellInfo* cell = FGrid.PeekCell(r, c)) {
                 if (cell->GetNeedDraw()) text = cell->GetText();
             } else {
-                text = FGrid.SortKeyText(r, c);
+                text = FGrid.Rearrange().SortKeyText(r, c);
             }
             if (!col->Filter(text, col->FIsAllDigits)) {
                 pass = false;

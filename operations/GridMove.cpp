@@ -9,6 +9,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridRearrange.h"
 #include "../grid/GridUtils.h"
 #include "../grid/FormulaEngine.h"
 #include "../grid/RyxGrid.h"
@@ -162,7 +163,7 @@ bool TGridOperations::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
         // carrying each moved column there by swaps with its neighbour.
         const Integer lo = std::min(AFrom, ATo), hi = std::max(AFrom + ACount - 1, ATo);
         const Integer pivot = AFrom < ATo ? AFrom + ACount : AFrom;
-        FGrid.RotateCols(lo, pivot, hi);
+        FGrid.Rearrange().RotateCols(lo, pivot, hi);
         FGrid.CalTotalWH(2, AFrom < ATo ? AFrom : 0);
         FGrid.RewindView(sbHorizontal);
         FGrid.CalViewRegion();
@@ -190,14 +191,14 @@ bool TGridOperations::MoveRow(Integer AFrom, Integer ACount, Integer ATo) {
     if (ACount < 1 || (ATo >= AFrom && ATo <= AFrom + ACount - 1)) return false;
     if (FGrid.ErrorRow(AFrom) || FGrid.ErrorRow(AFrom + ACount - 1) || FGrid.ErrorRow(ATo)) return false;
     if (FGrid.GetEditorMode()) FGrid.HideEditor();
-    if (FGrid.NumberBoundRows()) FGrid.TakeTitleFooterRows(AFrom, ATo);
+    if (FGrid.Rearrange().NumberBoundRows()) FGrid.Rearrange().TakeTitleFooterRows(AFrom, ATo);
     {
         TCustomRyxGrid::TUpdateBracket bracket(&FGrid);
         FGrid.ResetRowOfMergeCell(AFrom < ATo ? ATo + 1 : ATo, ACount);
         FGrid.DelRowOfMergeCell(AFrom, ACount);
         const Integer lo = std::min(AFrom, ATo), hi = std::max(AFrom + ACount - 1, ATo);
         const Integer pivot = AFrom < ATo ? AFrom + ACount : AFrom;
-        FGrid.RotateRows(lo, pivot, hi);
+        FGrid.Rearrange().RotateRows(lo, pivot, hi);
         const Integer t = ATo < AFrom ? ATo + ACount - 1 : ATo - ACount + 1;
         for (Integer c = 0; c < FGrid.GetCols(); ++c)
             for (Integer r : {lo, hi, t}) FGrid.ResetCellFrame(FGrid.PeekCell(r, c));

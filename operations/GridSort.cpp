@@ -9,6 +9,7 @@
 #include "../cells/RyxConsts.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
+#include "../grid/GridRearrange.h"
 #include "../grid/RyxGrid.h"
 #include "GridOperations.h"
 #include "../platform/rtl/Strings.h"
@@ -69,14 +70,14 @@ bool TGridOperations::Sort(Integer ACol, bool Asc) {
     }
     if (FGrid.ErrorCol(ACol) || FGrid.GetRows() <= 0 || FGrid.GetCols() <= 0 || FGrid.GetSortting()) return false;
     TCustomRyxGrid::TSortingScope sorting(&FGrid);
-    if (FGrid.FindErrorMerge()) {
+    if (FGrid.Rearrange().FindErrorMerge()) {
         FGrid.MessageBox(SNeedIdentMergeCell(), SErrorCaption(), MB_ICONWARNING);
         return false;
     }
     FGrid.HideEditor();
     Integer first = 0, last = 0;
-    FGrid.SortRange(first, last);
-    const bool bound = FGrid.NumberBoundRows();
+    FGrid.Rearrange().SortRange(first, last);
+    const bool bound = FGrid.Rearrange().NumberBoundRows();
 
     std::vector<TSortData> list;
     list.reserve(size_t(std::max(last - first + 1, 0)));
@@ -89,7 +90,7 @@ bool TGridOperations::Sort(Integer ACol, bool Asc) {
         d.Col = ACol;
         d.Row = r;
         d.RowInfo = *FGrid.GetRowInfo(r);
-        d.Text = FGrid.SortKeyText(r, ACol);
+        d.Text = FGrid.Rearrange().SortKeyText(r, ACol);
         TakeSortNumber(d.Text, d.Value, numeric);
     }
     if (!numeric)
@@ -99,15 +100,15 @@ bool TGridOperations::Sort(Integer ACol, bool Asc) {
     QuickSort(list, 0, Integer(list.size()) - 1, {numeric});
     {
         TCustomRyxGrid::TUpdateBracket bracket(&FGrid);
-        FGrid.RearrangeRows(list, first, block);
+        FGrid.Rearrange().RearrangeRows(list, first, block);
         // The formulas keep their texts; the positions they are recorded under moved.
         FGrid.RebuildFormulaDependencies();
         FGrid.CalTotalWH(1, 0);
         FGrid.CalMergeCell();
         FGrid.CalViewRegion();
-        FGrid.FinishRearrange(bound);
+        FGrid.Rearrange().FinishRearrange(bound);
     }
-    FGrid.AnnounceSorted(ACol, Asc);
+    FGrid.Rearrange().AnnounceSorted(ACol, Asc);
     return true;
 }
 
@@ -124,7 +125,7 @@ bool TGridOperations::GetSortData(Integer ACol, bool ASC, std::vector<TSortData>
         d.Row = r;
         d.RowInfo.RowType = 0;
         TCellInfo* cell = FGrid.PeekCell(r, ACol);
-        if (!(cell && !cell->GetNeedDraw())) d.Text = FGrid.SortKeyText(r, ACol);
+        if (!(cell && !cell->GetNeedDraw())) d.Text = FGrid.Rearrange().SortKeyText(r, ACol);
         TakeSortNumber(d.Text, d.Value, numeric);
     }
     if (!numeric)
