@@ -1,5 +1,6 @@
 // The objects placed on the grid: OLE containers and wrapped user controls and charts,
 // anchored to cells and put back at their cells whenever the grid's layout moves.
+#include "../grid/GridObjectHost.h"
 #include "GridObjects.h"
 
 #include <algorithm>
@@ -207,7 +208,7 @@ void TGridObjects::SwapOleAndCharts(TGridObjects& Other) noexcept {
 // Whether another component or chart already has the name (asked without telling anyone).
 // Chart controls belong to their charts, not to the owner chain: their names are asked apart.
 bool TGridObjects::NameInUse(const WideString& AName) const {
-    return !AName.empty() && (TCustomRyxGrid::ValidateName(FGrid, AName) || FindChart(AName) >= 0);
+    return !AName.empty() && (TCustomRyxGrid::TObjectHost::ValidateName(FGrid, AName) || FindChart(AName) >= 0);
 }
 
 bool TGridObjects::NameTaken(const WideString& AName) const {
@@ -228,7 +229,7 @@ TRyxOleContainer* TGridObjects::InsertOleObject(Integer ARow, Integer ACol, cons
 TRyxOleContainer* TGridObjects::InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName,
                                                       bool ShowDialog) {
     TObjectAnchor anchor;
-    FGrid->AnchorAtPoint(Point(X, Y), anchor);
+    FGrid->ObjectHost().AnchorAtPoint(Point(X, Y), anchor);
     if (anchor.Row < 0) anchor.X = anchor.Y = 0;
     return InsertOle(anchor, AName, ShowDialog);
 }
@@ -240,7 +241,7 @@ TRyxOleContainer* TGridObjects::InsertOle(const TObjectAnchor& Anchor, const Wid
     ole->SetGrid(FGrid);
     ole->Anchor() = Anchor;
     ole->SetVisible(false);
-    FGrid->AdoptChild(ole.get());
+    FGrid->ObjectHost().AdoptChild(ole.get());
     ole->SetCtl3D(false);
     ole->SetPosition();
     if (ShowDialog && !ole->InsertObjectDialog()) return nullptr;
@@ -268,7 +269,7 @@ Integer TGridObjects::FindOleObject(const TControl* AControl) const {
 
 void TGridObjects::DeleteOleObject(Integer Index) {
     std::unique_ptr<TRyxOleContainer> ole = FOleObjectList.Extract(Index);
-    if (ole) FGrid->TakeFocusFrom(ole.get());
+    if (ole) FGrid->ObjectHost().TakeFocusFrom(ole.get());
 }
 
 void TGridObjects::DeleteOleObject(const WideString& AName) { DeleteOleObject(FindOleObject(GetOleObject(AName))); }
@@ -346,7 +347,7 @@ void TGridObjects::MoveWrapped(TInnerControl* W, Integer X, Integer Y) {
     TFlagScope updating(W->Anchor().Updating);
     TWinControl* c = W->GetControl();
     c->SetBounds(X, Y, c->GetWidth(), c->GetHeight());
-    FGrid->AnchorAtPoint(Point(X, Y), W->Anchor());
+    FGrid->ObjectHost().AnchorAtPoint(Point(X, Y), W->Anchor());
 }
 
 void TGridObjects::SetUserControlPos(TWinControl* AControl, Integer X, Integer Y) {
@@ -357,7 +358,7 @@ void TGridObjects::RemoveUserControl(TWinControl* AControl) {
     const Integer i = FindUserControl(AControl);
     if (i < 0) return;
     std::unique_ptr<TInnerControl> w = FControlList.Extract(i);
-    FGrid->TakeFocusFrom(AControl);
+    FGrid->ObjectHost().TakeFocusFrom(AControl);
 }
 
 Integer TGridObjects::FindUserControl(const TControl* AControl) const { return IndexOfWrapped(FControlList, AControl); }
@@ -450,7 +451,7 @@ void TGridObjects::FixChart(const WideString& AName, bool Fix) { FixChart(FindCh
 void TGridObjects::DeleteChart(Integer Index) {
     std::unique_ptr<TInnerControl> w = FChartList.Extract(Index);
     if (!w) return;
-    FGrid->TakeFocusFrom(w->GetControl());
+    FGrid->ObjectHost().TakeFocusFrom(w->GetControl());
     w.reset();   // the window procedure given back, then the chart and its control freed
 }
 

@@ -1,3 +1,4 @@
+#include "../grid/GridObjectHost.h"
 #include "PlacedObjects.h"
 
 #include "RyxChart.h"
@@ -26,13 +27,13 @@ void TRyxOleContainer::SetOleAdapter(std::shared_ptr<IOleAdapter> Value) {
 }
 
 void TRyxOleContainer::SetPosition() {
-    if (FGrid) FGrid->PlaceObject(this, FAnchor);
+    if (FGrid) FGrid->ObjectHost().PlaceObject(this, FAnchor);
 }
 
 void TRyxOleContainer::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TCustomOleContainer::MouseDown(Button, Shift, X, Y);
     const TObjectState s = GetState();
-    if (FGrid && s != osInPlaceActive && s != osUIActive) FGrid->LeaveCellForObject();
+    if (FGrid && s != osInPlaceActive && s != osUIActive) FGrid->ObjectHost().LeaveCellForObject();
 }
 
 void TRyxOleContainer::DblClick() {
@@ -54,8 +55,8 @@ void TRyxOleContainer::WMWindowPosChanged(TWMWindowPosMsg& Message) {
     TCustomOleContainer::WMWindowPosChanged(Message);
     if (GetComponentState().Contains(csDestroying) || FAnchor.Updating || !FGrid) return;
     const WINDOWPOS* wp = Message.WindowPos();
-    FGrid->AnchorAtPoint(Point(wp->x, wp->y), FAnchor);
-    FGrid->ControlChange();
+    FGrid->ObjectHost().AnchorAtPoint(Point(wp->x, wp->y), FAnchor);
+    FGrid->ObjectHost().ControlChange();
 }
 
 // --- Wrapped controls ---------------------------------------------------------------------------
@@ -63,15 +64,15 @@ TInnerControl::TInnerControl(TCustomRyxGrid* AGrid, TWinControl* AControl, Integ
     : FGrid(AGrid), FControl(AControl) {
     FAnchor.Row = ARow;
     FAnchor.Col = ACol;
-    FGrid->AdoptObject(FControl, FAnchor, true);
+    FGrid->ObjectHost().AdoptObject(FControl, FAnchor, true);
     Hook();
 }
 
 TInnerControl::TInnerControl(TCustomRyxGrid* AGrid, TWinControl* AControl, TPoint APoint)
     : FGrid(AGrid), FControl(AControl) {
-    FGrid->AnchorAtPoint(APoint, FAnchor);
+    FGrid->ObjectHost().AnchorAtPoint(APoint, FAnchor);
     if (FAnchor.Row < 0) FAnchor.X = FAnchor.Y = 0;
-    FGrid->AdoptObject(FControl, FAnchor, FControl->GetParent() != FGrid);
+    FGrid->ObjectHost().AdoptObject(FControl, FAnchor, FControl->GetParent() != FGrid);
     Hook();
 }
 
@@ -96,7 +97,7 @@ void TInnerControl::SetChart(std::unique_ptr<TRyxChart> Value) { FChart = std::m
 std::unique_ptr<TRyxChart> TInnerControl::TakeChart() { return std::move(FChart); }
 
 void TInnerControl::SetPosition() {
-    if (FControl && FGrid->GetCellCount() > 0) FGrid->PlaceObject(FControl, FAnchor);
+    if (FControl && FGrid->GetCellCount() > 0) FGrid->ObjectHost().PlaceObject(FControl, FAnchor);
 }
 
 void TInnerControl::Msg(TMessage& Message) {
@@ -105,7 +106,7 @@ void TInnerControl::Msg(TMessage& Message) {
     switch (Message.Msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        if (FControl->CanFocus()) FGrid->LeaveCellForObject();
+        if (FControl->CanFocus()) FGrid->ObjectHost().LeaveCellForObject();
         break;
     case WM_KILLFOCUS:
         FControl->Refresh();
@@ -117,8 +118,8 @@ void TInnerControl::Msg(TMessage& Message) {
     case WM_WINDOWPOSCHANGED:
         if (!FControl->GetComponentState().Contains(csDestroying) && !FAnchor.Updating) {
             const auto* wp = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
-            FGrid->AnchorAtPoint(Point(wp->x, wp->y), FAnchor);
-            FGrid->ControlChange();
+            FGrid->ObjectHost().AnchorAtPoint(Point(wp->x, wp->y), FAnchor);
+            FGrid->ObjectHost().ControlChange();
         }
         break;
     default:

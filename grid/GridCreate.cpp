@@ -21,6 +21,7 @@
 #include "FormulaEngine.h"
 #include "GridBinding.h"
 #include "GridExchangePart.h"
+#include "GridObjectHost.h"
 #include "GridObjectsLink.h"
 #include "GridOperationsPart.h"
 #include "GridSheetFile.h"
@@ -344,7 +345,7 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
     if (AComponent == FImages) FImages = nullptr;
     if (AComponent == FPrintControl) FPrintControl = nullptr;
     if (auto* control = dynamic_cast<TControl*>(AComponent)) {
-        TakeFocusFrom(control);
+        ObjectHost().TakeFocusFrom(control);
         if (FObjects) FObjects->ForgetPlacedObject(control, true);
     }
     ForgetDataComponent(AComponent);
@@ -354,7 +355,9 @@ void TCustomRyxGrid::UpdateControlPos() {
     if (FObjects) FObjects->UpdateControlPos();
 }
 
-bool TCustomRyxGrid::DeactivateObjectsInPlace() { return FObjects && FObjects->DeactivateObjectsInPlace(); }
+bool TCustomRyxGrid::TObjectHost::DeactivateObjectsInPlace() {
+    return G.FObjects && G.FObjects->DeactivateObjectsInPlace();
+}
 
 void TCustomRyxGrid::DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How) {
     if (FObjects) FObjects->Draw(Canvas, How);

@@ -14,6 +14,7 @@
 #include "DropDownLists.h"
 #include "GridExchangePart.h"
 #include "GridMouseSteps.h"
+#include "GridObjectHost.h"
 #include "GridUtils.h"
 #include "HintPanel.h"
 #include "InplaceEditorList.h"
@@ -205,7 +206,7 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     }
     if (!FDesigning) {
         // The keys come back to the grid from an object that was active over it.
-        if (DeactivateObjectsInPlace() && CanFocus()) SetFocus();
+        if (ObjectHost().DeactivateObjectsInPlace() && CanFocus()) SetFocus();
         const bool inside = HandleAllocated() && (GetFocus() == FHandle || IsChild(FHandle, GetFocus()));
         if ((CanFocus() || !GetParentForm(this)) && !inside) SetFocus();
         if (GetParentForm(this) && !IsActiveControl()) {

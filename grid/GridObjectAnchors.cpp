@@ -3,8 +3,8 @@
 // of children that arrive and leave on their own.
 #include "../cells/CellInfo.h"
 #include "../columns/InnerPanel.h"
+#include "GridObjectHost.h"
 #include "GridObjectsLink.h"
-#include "GridStructureSteps.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
@@ -22,29 +22,29 @@ TRect TCustomRyxGrid::AnchorRect(Integer ARow, Integer ACol) const {
     return GetCellRect(ARow, ACol);
 }
 
-void TCustomRyxGrid::AnchorAtPoint(TPoint P, TObjectAnchor& Anchor) {
+void TCustomRyxGrid::TObjectHost::AnchorAtPoint(TPoint P, TObjectAnchor& Anchor) {
     Integer r, c;
-    InternalCellFromPoint(P, r, c);
-    if (ErrorRowCol(r, c)) {
+    G.InternalCellFromPoint(P, r, c);
+    if (G.ErrorRowCol(r, c)) {
         Anchor.Row = Anchor.Col = -1;
         return;
     }
-    const TRect cell = AnchorRect(r, c);
+    const TRect cell = G.AnchorRect(r, c);
     Anchor.Row = r;
     Anchor.Col = c;
     Anchor.X = P.X - cell.Left;
     Anchor.Y = P.Y - cell.Top;
 }
 
-void TCustomRyxGrid::PlaceObject(TWinControl* Object, TObjectAnchor& Anchor) {
-    if (ErrorRowCol(Anchor.Row, Anchor.Col)) {
+void TCustomRyxGrid::TObjectHost::PlaceObject(TWinControl* Object, TObjectAnchor& Anchor) {
+    if (G.ErrorRowCol(Anchor.Row, Anchor.Col)) {
         TObjectAnchor found = Anchor;
         AnchorAtPoint(Point(Object->GetLeft(), Object->GetTop()), found);
         // Over no cell and with no anchor: the object stays where it is.
         if (found.Row < 0) return;
         Anchor = found;
     }
-    const TRect cell = AnchorRect(Anchor.Row, Anchor.Col);
+    const TRect cell = G.AnchorRect(Anchor.Row, Anchor.Col);
     const TPoint target = Point(cell.Left + Anchor.X, cell.Top + Anchor.Y);
     const bool moved = target.X != Object->GetLeft() || target.Y != Object->GetTop();
     if (moved) Object->Invalidate();
@@ -56,42 +56,42 @@ void TCustomRyxGrid::PlaceObject(TWinControl* Object, TObjectAnchor& Anchor) {
     if (moved) Object->Invalidate();
 }
 
-void TCustomRyxGrid::AdoptObject(TWinControl* Object, TObjectAnchor& Anchor, bool SetParentToGrid) {
+void TCustomRyxGrid::TObjectHost::AdoptObject(TWinControl* Object, TObjectAnchor& Anchor, bool SetParentToGrid) {
     TFlagScope updating(Anchor.Updating);
-    TFlagScope inserting(FInserting);
-    if (SetParentToGrid) Object->SetParent(this);
+    TFlagScope inserting(G.FInserting);
+    if (SetParentToGrid) Object->SetParent(&G);
     PlaceObject(Object, Anchor);
 }
 
-void TCustomRyxGrid::AdoptChild(TWinControl* Object) {
-    TFlagScope inserting(FInserting);
-    Object->SetParent(this);
+void TCustomRyxGrid::TObjectHost::AdoptChild(TWinControl* Object) {
+    TFlagScope inserting(G.FInserting);
+    Object->SetParent(&G);
 }
 
-void TCustomRyxGrid::LeaveCellForObject() {
-    RestoreFocus();
-    SetRow(-1);
+void TCustomRyxGrid::TObjectHost::LeaveCellForObject() {
+    G.RestoreFocus();
+    G.SetRow(-1);
     ControlChange();
 }
 
-void TCustomRyxGrid::TakeFocusFrom(TControl* Control) {
+void TCustomRyxGrid::TObjectHost::TakeFocusFrom(TControl* Control) {
     auto* win = dynamic_cast<TWinControl*>(Control);
-    if (win && win->HandleAllocated() && win->Focused() && CanFocusControl(this)) SetFocus();
+    if (win && win->HandleAllocated() && win->Focused() && CanFocusControl(&G)) G.SetFocus();
 }
 
-bool TCustomRyxGrid::ValidateName(TComponent* AComponent, const WideString& AName) {
+bool TCustomRyxGrid::TObjectHost::ValidateName(TComponent* AComponent, const WideString& AName) {
     for (TComponent* c = AComponent; c; c = c->GetOwner())
         if (c->FindComponent(AName)) return true;
     return false;
 }
 
-void TCustomRyxGrid::ControlChange() {
-    if (FLeftPanel) FLeftPanel->BringToFront();
-    if (FTopPanel) FTopPanel->BringToFront();
+void TCustomRyxGrid::TObjectHost::ControlChange() {
+    if (G.FLeftPanel) G.FLeftPanel->BringToFront();
+    if (G.FTopPanel) G.FTopPanel->BringToFront();
 }
 
 // --- Children arriving and leaving ------------------------------------------------------------
-bool TCustomRyxGrid::TStructureSteps::IsOwnChild(TControl* Control) const {
+bool TCustomRyxGrid::TObjectHost::IsOwnChild(TControl* Control) const {
     if (dynamic_cast<TInnerPanel*>(Control)) return true;
     if (G.FObjects && G.FObjects->IsChartControl(Control)) return true;
     for (TEditControlType k : {ectEdit, ectRichEdit, ectMemo})
@@ -108,13 +108,13 @@ void TCustomRyxGrid::CMControlChange(TMessage& Message) {
     if (!control) return;
     if (Message.LParam) {
         auto* win = dynamic_cast<TWinControl*>(control);
-        if (win && !FInserting && !TStructureSteps(*this).IsOwnChild(win)) AddControl(win);
-        ControlChange();
+        if (win && !FInserting && !ObjectHost().IsOwnChild(win)) AddControl(win);
+        ObjectHost().ControlChange();
         return;
     }
     // A control on its way out may be half destroyed already: only its identity and its
     // component state are asked for.
-    TakeFocusFrom(control);
+    ObjectHost().TakeFocusFrom(control);
     if (FObjects) FObjects->ForgetPlacedObject(control, false);
 }
 

@@ -1,8 +1,7 @@
 // The helpers of the grid's row and column structure: fresh columns and rows (GridCreate.cpp),
 // the slots of the cell list, counts changed, rows and columns inserted and deleted
-// (GridStructure.cpp), the close of an update bracket (GridUpdate.cpp), a merged area cut into
-// parts (GridMerge.cpp) and which children are the grid's own (GridObjectAnchors.cpp). Made on
-// the spot over the grid, holding nothing of its own.
+// (GridStructure.cpp), the close of an update bracket (GridUpdate.cpp) and a merged area cut into
+// parts (GridMerge.cpp). Made on the spot over the grid, holding nothing of its own.
 #pragma once
 
 #include "RyxGrid.h"
@@ -12,10 +11,6 @@ namespace tarvex {
 class TCustomRyxGrid::TStructureSteps {
 public:
     explicit TStructureSteps(TCustomRyxGrid& Grid) : G(Grid) {}
-
-    /// The grid's own children (title panels, chart controls, editors), never user controls
-    /// (grid/GridObjectAnchors.cpp).
-    bool IsOwnChild(TControl* Control) const;
 
     /// Fresh columns and rows (GridCreate.cpp).
     TRyxColumn* NewColumn(Integer Index, Integer Width);

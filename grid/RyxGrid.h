@@ -1636,8 +1636,8 @@ public:
     /// The grid's find dialog (made with the grid).
     TRyxFindDialog* GetFindDialog() const { return FFindDialog; }
 
-    // ===== Objects placed on the grid (grid/GridObjectForwards.cpp, GridObjectAnchors.cpp,
-    //       GridCreate.cpp) =========================================================================
+    // ===== Objects placed on the grid (grid/GridObjectForwards.cpp, GridCreate.cpp; what they ask
+    //       of the grid: grid/GridObjectHost.h, GridObjectAnchors.cpp) ===============================
     // The objects and their lists are kept by TGridObjects (embedded/GridObjects.h), made on
     // the first call of a member below; each member hands its call to it. Every object is
     // anchored to a cell (or a client point) and moves with it as the view scrolls and the
@@ -1749,11 +1749,6 @@ public:
     /// Puts every placed object back at its anchor cell plus its offset.
     void UpdateControlPos();
     /// \cond INTERNAL
-    /// The title panels brought to the front.
-    void ControlChange();
-    /// True when AComponent or one of its owners has a component of that name.
-    static bool ValidateName(TComponent* AComponent, const WideString& AName);
-
     /// The grid's placed objects, for what the members above do not offer (their frames of the
     /// grid file); made on first use through GridPartMakers().Objects.
     /// \throws Exception when no maker of them is installed (a bare TCustomRyxGrid).
@@ -1764,18 +1759,9 @@ public:
     /// (ARow, ACol) are placed against.
     TRect AnchorRect(Integer ARow, Integer ACol) const;
     /// \cond INTERNAL
-    // What placed objects ask of the grid: the anchor of a client point, placing an object
-    // at its anchor, taking one in as a child (placed, or only made a child), taking the
-    // focus from one that goes, and leaving the current cell when an object is clicked. A
-    // child taken in is never counted as a user control.
-    void AnchorAtPoint(TPoint P, TObjectAnchor& Anchor);
-    void PlaceObject(TWinControl* Object, TObjectAnchor& Anchor);
-    void AdoptObject(TWinControl* Object, TObjectAnchor& Anchor, bool SetParentToGrid);
-    void AdoptChild(TWinControl* Object);
-    void TakeFocusFrom(TControl* Control);
-    void LeaveCellForObject();
-    /// A click on the grid ends the activation in place of its objects; true when one was active.
-    bool DeactivateObjectsInPlace();
+    /// What placed objects ask of the grid, made on the spot over it (grid/GridObjectHost.h).
+    class TObjectHost;
+    TObjectHost ObjectHost();
     /// \endcond
 
     // ===== Rows and cells bound to records (grid/GridBinding.cpp) ===============================
@@ -2195,7 +2181,7 @@ protected:
     void FormatDialog(Integer ARow, Integer ACol, TRyxColumn* Column);
 
     // ===== Structure helpers (grid/GridStructureSteps.h: GridCreate.cpp, GridStructure.cpp,
-    //       GridUpdate.cpp, GridMerge.cpp, GridObjectAnchors.cpp) ==================================
+    //       GridUpdate.cpp, GridMerge.cpp) ============================================================
     class TStructureSteps;
 
     // ===== Owned objects (made in GridCreate.cpp) ===================================================
