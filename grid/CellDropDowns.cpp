@@ -8,6 +8,7 @@
 #include "../columns/RyxColumn.h"
 #include "CellDropDowns.h"
 #include "DropDownLists.h"
+#include "GridEditorSupport.h"
 #include "GridUtils.h"
 #include "PopupEditListbox.h"
 #include "PopupMonthCalendar.h"
@@ -57,7 +58,7 @@ TPopupEditListbox* TCellDropDowns::GetPickList(Integer ARow, Integer ACol) {
 
 TEditStyle TCellDropDowns::GetSelfEditStyle(Integer ACol, Integer ARow) {
     if (FGrid.ErrorRowCol(ARow, ACol)) return esSimple;
-    return FGrid.EditStyleOf(ACol, ARow, FUseDataList);
+    return FGrid.EditorSupport().EditStyleOf(ACol, ARow, FUseDataList);
 }
 
 void TCellDropDowns::InitPopupList(Integer ARow, Integer ACol) {
@@ -65,10 +66,10 @@ void TCellDropDowns::InitPopupList(Integer ARow, Integer ACol) {
     GetPickList(ARow, ACol);
     TCellInfo* cell = FGrid.Cells(ARow, ACol);
     TRyxStrings* items = cell->PeekItems() ? cell->GetItems() : FGrid.Columns(ACol)->GetItems();
-    if (items) FGrid.LoadPickList(FPickList, items, FGrid.Columns(ACol)->GetComboItemHeight());
+    if (items) FGrid.EditorSupport().LoadPickList(FPickList, items, FGrid.Columns(ACol)->GetComboItemHeight());
     FActiveList = nullptr;
     FEditStyle = GetSelfEditStyle(ACol, ARow);
-    if (FGrid.ComboItemsOf(cell)) FActiveList = FPickList;
+    if (FGrid.EditorSupport().ComboItemsOf(cell)) FActiveList = FPickList;
     if (FUseDataList) {
         if (!FDataList)
             FDataList = MakeDataList(&FGrid, &FGrid, [this](TObject* S, TMouseButton B, TShiftState Sh, int X, int Y) {
@@ -82,7 +83,7 @@ void TCellDropDowns::DropDownPopupList() {
     if (!FActiveList || !FPickList) return;
     const Integer r = FPickList->GetRow(), c = FPickList->GetCol();
     TCellInfo* cell = FGrid.PeekCell(r, c);
-    const Integer rows = FGrid.DropDownRowCount(r, c, 7);
+    const Integer rows = FGrid.EditorSupport().DropDownRowCount(r, c, 7);
     if (FListVisible || !cell) return;
     TColor color = cell->GetBackColor();
     Integer state = 0, group = 0;
@@ -101,7 +102,7 @@ void TCellDropDowns::DropDownPopupList() {
         if (!field) return;
         FillLookupList(FDataList, FLookupSource, field, color, font, rows);
     } else {
-        FillPickList(FPickList, rect.Width(), color, font, rows, cell->GetText(), FGrid.GetDrawCanvas(),
+        FillPickList(FPickList, rect.Width(), color, font, rows, cell->GetText(), FGrid.EditorSupport().GetDrawCanvas(),
                      FGrid.GetFont());
     }
     const TPoint p = FGrid.ClientToScreen({rect.Left, rect.Top});
@@ -138,7 +139,7 @@ void TCellDropDowns::UpdateDataList(const WideString& KeyValue) {
     TCellInfo* cell = field ? FGrid.Cells(r, c) : nullptr;
     if (!cell) return;
     cell->SetText(KeyValue);
-    FGrid.WriteLookupKey(field, master, KeyValue);
+    FGrid.EditorSupport().WriteLookupKey(field, master, KeyValue);
 }
 
 void TCellDropDowns::ListMouseUp(TObject*, TMouseButton Button, TShiftState, Integer X, Integer Y) {
@@ -165,7 +166,7 @@ void TCellDropDowns::DoPopupListKeyDown(WORD& Key, TShiftState Shift) {
     const Integer r = FPickList->GetRow(), c = FPickList->GetCol();
     TCellInfo* cell = FGrid.PeekCell(r, c);
     if (!cell) return;
-    TRyxStrings* items = FGrid.ComboItemsOf(cell);
+    TRyxStrings* items = FGrid.EditorSupport().ComboItemsOf(cell);
     const TCellType t = cell->GetCellType();
     if (Key == VK_RETURN && Shift == TShiftState{ssCtrl} && (t == ctButton || (t == ctCombo && !items))) {
         DropPendingChar(FGrid.HandleAllocated() ? FGrid.GetHandle() : nullptr);

@@ -9,6 +9,7 @@
 #include "../columns/RyxColumn.h"
 #include "CellDropDowns.h"
 #include "DropDownLists.h"
+#include "GridEditorSupport.h"
 #include "GridUtils.h"
 #include "InplaceEditorList.h"
 #include "PopupEditListbox.h"
@@ -30,20 +31,20 @@ TCellDropDowns& TCustomRyxGrid::DropDowns() {
     return *FDropDowns;
 }
 
-TRyxStrings* TCustomRyxGrid::ComboItemsOf(TCellInfo* Cell) {
+TRyxStrings* TCustomRyxGrid::TEditorSupport::ComboItemsOf(TCellInfo* Cell) {
     if (!Cell || Cell->GetCellType() != ctCombo) return nullptr;
     TRyxStrings* items = Cell->PeekItems() ? Cell->GetItems() : nullptr;
-    if (!items && Columns(Cell->GetCol())) items = Columns(Cell->GetCol())->GetItems();
+    if (!items && G.Columns(Cell->GetCol())) items = G.Columns(Cell->GetCol())->GetItems();
     return items && items->GetCount() > 0 ? items : nullptr;
 }
 
-void TCustomRyxGrid::LoadPickList(TPopupEditListbox* List, TRyxStrings* Items, Integer ItemHeight) {
+void TCustomRyxGrid::TEditorSupport::LoadPickList(TPopupEditListbox* List, TRyxStrings* Items, Integer ItemHeight) {
     List->GetItems()->Assign(Items);
-    if (OnDrawComboItem) {
-        List->OnDrawItem = OnDrawComboItem;
-        if (OnMeasureComboItem) {
+    if (G.OnDrawComboItem) {
+        List->OnDrawItem = G.OnDrawComboItem;
+        if (G.OnMeasureComboItem) {
             List->SetStyle(lbOwnerDrawVariable);
-            List->OnMeasureItem = OnMeasureComboItem;
+            List->OnMeasureItem = G.OnMeasureComboItem;
         } else {
             List->SetStyle(lbOwnerDrawFixed);
         }

@@ -11,6 +11,7 @@
 #include "../cells/RyxStrings.h"
 #include "../columns/RyxColumn.h"
 #include "GridEditorsPart.h"
+#include "GridEditorSupport.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
@@ -241,7 +242,7 @@ static bool FillEdit(TCustomRyxGrid* G, TInplaceEditorList* E, Integer ARow, Int
     if (!items && G->Columns(cell->GetCol())) items = G->Columns(cell->GetCol())->GetItems();
     if (items && E->GetPickList()) {
         E->PeekPickList()->SetOwners(G, E, ARow, ACol);
-        G->LoadPickList(E->PeekPickList(), items, cell->GetComboItemHeight());
+        G->EditorSupport().LoadPickList(E->PeekPickList(), items, cell->GetComboItemHeight());
     }
     E->SetEditMask(cell->GetMask());
     {
@@ -430,26 +431,25 @@ WideString TGridEditors::GetEditText(TCellInfo* Cell, const WideString& Text) {
 
 // The style decided for the bound lookup field, else by the cell's type; UseDataList says
 // the lookup list serves the cell.
-TEditStyle TCustomRyxGrid::EditStyleOf(Integer ACol, Integer ARow, bool& UseDataList) {
-    TCustomRyxGrid* G = this;
+TEditStyle TCustomRyxGrid::TEditorSupport::EditStyleOf(Integer ACol, Integer ARow, bool& UseDataList) {
     UseDataList = false;
     auto lookup = [&](TField* F, bool LinkWritable) {
         if (!F || F->GetFieldKind() != fkLookup || !F->GetDataSet()) return false;
         TField* key = F->GetDataSet()->FindField(F->GetKeyFields());
         return key && key->GetCanModify() && !F->GetReadOnly() && LinkWritable;
     };
-    if (TField* f = G->MasterDBField(ARow, ACol)) {
-        if (lookup(f, G->MasterLinkWritable())) {
+    if (TField* f = G.MasterDBField(ARow, ACol)) {
+        if (lookup(f, G.MasterLinkWritable())) {
             UseDataList = true;
             return esPickList;
         }
-    } else if (G->IsBodyDBCell(ARow, ACol)) {
-        if (lookup(G->Columns(ACol)->GetField(), G->BodyLinkWritable())) {
+    } else if (G.IsBodyDBCell(ARow, ACol)) {
+        if (lookup(G.Columns(ACol)->GetField(), G.BodyLinkWritable())) {
             UseDataList = true;
             return esPickList;
         }
     }
-    switch (G->Cells(ARow, ACol)->GetCellType()) {
+    switch (G.Cells(ARow, ACol)->GetCellType()) {
         case ctCombo:
         case ctDate: return esPickList;
         case ctButton: return esEllipsis;
@@ -460,7 +460,7 @@ TEditStyle TCustomRyxGrid::EditStyleOf(Integer ACol, Integer ARow, bool& UseData
 TEditStyle TGridEditors::GetEditStyle(Integer ACol, Integer ARow) {
     if (FGrid.ErrorRowCol(ARow, ACol)) return esSimple;
     bool use = false;
-    const TEditStyle s = FGrid.EditStyleOf(ACol, ARow, use);
+    const TEditStyle s = FGrid.EditorSupport().EditStyleOf(ACol, ARow, use);
     if (FEdit) FEdit->SetUseDataList(use);
     return s;
 }
@@ -490,13 +490,13 @@ void TGridEditors::SetEditText(Integer ACol, Integer ARow, WideString Value, boo
     TCellInfo* cell = G->Cells(ARow, ACol);
     // A read-only cell keeps its text: the commit only repaints it.
     if (G->CellReadOnly(cell)) {
-        if (!FChanging) G->UpdateRoundCell(G->GetCanvas(), cell->GetRow(), cell->GetCol());
+        if (!FChanging) G->EditorSupport().UpdateRoundCell(G->GetCanvas(), cell->GetRow(), cell->GetCol());
         return;
     }
     if (!FChanging && G->OnSetText) G->OnSetText(G, cell->GetRow(), cell->GetCol(), Value);
     cell->StoreEditedText(Value);
     if (cell->GetCol() == G->GetSortingColIndex() && Value != FBeforeText) G->SortBroken(cell->GetCol());
-    if (!FChanging) G->UpdateRoundCell(G->GetCanvas(), cell->GetRow(), cell->GetCol());
+    if (!FChanging) G->EditorSupport().UpdateRoundCell(G->GetCanvas(), cell->GetRow(), cell->GetCol());
     if (FChanging && G->OnChange) G->OnChange(G, cell->GetRow(), cell->GetCol());
     FEditText = Value;
     WriteEditedField(cell->GetRow(), cell->GetCol(), Value, Force);
@@ -539,20 +539,20 @@ std::exception_ptr TGridEditors::CommitFormula(TCellInfo* Cell, const WideString
     return failed;
 }
 
-void TCustomRyxGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol) {
-    TCellInfo* cell = PeekCell(ARow, ACol);
+void TCustomRyxGrid::TEditorSupport::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol) {
+    TCellInfo* cell = G.PeekCell(ARow, ACol);
     if (!cell || !Canvas) return;
     Integer R = ARow, C = ACol;
     if (!cell->GetNeedDraw()) {
         R = cell->GetMergeRow();
         C = cell->GetMergeCol();
-        cell = PeekCell(R, C);
+        cell = G.PeekCell(R, C);
         if (!cell) return;
     }
-    UpdateCell(Canvas, cell, 0, 0, false, false);
-    TCellData* d = FCellData.get();
+    G.UpdateCell(Canvas, cell, 0, 0, false, false);
+    TCellData* d = G.FCellData.get();
     d->Init();
-    if (OnGetCellData) OnGetCellData(this, R, C, d);
+    if (G.OnGetCellData) G.OnGetCellData(&G, R, C, d);
     const bool any = d->AnySet();
     auto line = [&](Byte Bit, bool Own, bool (TCellData::*Get)() const) { return any && d->TestSet(Bit) ? (d->*Get)() : Own; };
     auto width = [&](Byte Bit, Integer Own, Integer (TCellData::*Get)() const) {
@@ -571,7 +571,7 @@ void TCustomRyxGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol
                     line(cdBottomFrame, cell->GetBottomFrame(), &TCellData::GetBottomFrame) &&
                     width(cdBottomFrameWidth, cell->GetBottomFrameWidth(), &TCellData::GetBottomFrameWidth) >= 2;
     auto repaint = [&](Integer r, Integer c) {
-        if (TCellInfo* n = PeekCell(r, c)) UpdateCell(Canvas, n, 0, 0, false, false);
+        if (TCellInfo* n = G.PeekCell(r, c)) G.UpdateCell(Canvas, n, 0, 0, false, false);
     };
     bool L = false, T = false, Rt = false, B = false;
     if (C >= 1 && lf) {
@@ -582,18 +582,18 @@ void TCustomRyxGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol
         repaint(R - 1, C);
         T = true;
     }
-    if (C < FCols - 1 && rf) {
+    if (C < G.FCols - 1 && rf) {
         repaint(R, C + 1);
         Rt = true;
     }
-    if (R < FRows - 1 && bf) {
+    if (R < G.FRows - 1 && bf) {
         repaint(R + 1, C);
         B = true;
     }
     if (R > 0 && C > 0 && (L || T)) repaint(R - 1, C - 1);
-    if (R > 0 && C < FCols - 1 && (T || Rt)) repaint(R - 1, C + 1);
-    if (R < FRows - 1 && C < FCols - 1 && (Rt || B)) repaint(R + 1, C + 1);
-    if (R < FRows - 1 && C >= 1 && (L || B)) repaint(R + 1, C - 1);
+    if (R > 0 && C < G.FCols - 1 && (T || Rt)) repaint(R - 1, C + 1);
+    if (R < G.FRows - 1 && C < G.FCols - 1 && (Rt || B)) repaint(R + 1, C + 1);
+    if (R < G.FRows - 1 && C >= 1 && (L || B)) repaint(R + 1, C - 1);
 }
 
 void TGridEditors::HideEdit() {
@@ -651,12 +651,12 @@ void TCustomRyxGrid::HideEditor() {
 
 // --- What the editors ask of the grid --------------------------------------------------------------------
 
-void TCustomRyxGrid::DrawCurrentCell() {
-    if (ErrorRowCol(FRow, FCol) || !HandleAllocated()) return;
-    DrawCell(GetCanvas(), Cells(FRow, FCol), 0, 0, false, false);
+void TCustomRyxGrid::TEditorSupport::DrawCurrentCell() {
+    if (G.ErrorRowCol(G.FRow, G.FCol) || !G.HandleAllocated()) return;
+    G.DrawCell(G.GetCanvas(), G.Cells(G.FRow, G.FCol), 0, 0, false, false);
 }
 
-TCanvas* TCustomRyxGrid::GetDrawCanvas() { return FDrawBmp->GetCanvas(); }
+TCanvas* TCustomRyxGrid::TEditorSupport::GetDrawCanvas() { return G.FDrawBmp->GetCanvas(); }
 
 void TGridEditors::StorePickedText(Integer ACol, Integer ARow, WideString Text, unsigned Flags) {
     TRestore<bool> changing(FChanging, true);
@@ -697,10 +697,10 @@ void TGridEditors::Cancel() {
     FGrid.HideEditor();
 }
 
-void TCustomRyxGrid::WriteLookupKey(TField* Field, bool Master, const WideString& KeyValue) {
+void TCustomRyxGrid::TEditorSupport::WriteLookupKey(TField* Field, bool Master, const WideString& KeyValue) {
     TDataSet* ds = Field ? Field->GetDataSet() : nullptr;
     TField* key = ds ? ds->FindField(Field->GetKeyFields()) : nullptr;
-    if (key && key->GetCanModify() && EditLinkedDataSet(Master)) key->SetAsString(KeyValue);
+    if (key && key->GetCanModify() && G.EditLinkedDataSet(Master)) key->SetAsString(KeyValue);
 }
 
 void TGridEditors::SetLinkModified(bool Master, bool Value) {
@@ -729,13 +729,13 @@ bool TCustomRyxGrid::BodyLinkWritable() const {
     return ds && ds->GetCanModify();
 }
 
-Integer TCustomRyxGrid::DropDownRowCount(Integer ARow, Integer ACol, Integer Default) {
-    TCellInfo* cell = PeekCell(ARow, ACol);
+Integer TCustomRyxGrid::TEditorSupport::DropDownRowCount(Integer ARow, Integer ACol, Integer Default) {
+    TCellInfo* cell = G.PeekCell(ARow, ACol);
     Integer rows = cell ? cell->GetDropDownCount() : Default;
-    if (OnGetCellData) {
-        TCellData* d = FTempCellData.get();
+    if (G.OnGetCellData) {
+        TCellData* d = G.FTempCellData.get();
         d->InitData2();
-        OnGetCellData(this, ARow, ACol, d);
+        G.OnGetCellData(&G, ARow, ACol, d);
         if (d->TestSet(cdDropDownCount)) rows = d->GetDropDownCount();
     }
     return rows < 1 ? 7 : rows;

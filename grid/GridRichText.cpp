@@ -6,6 +6,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "GridEditorsPart.h"
+#include "GridEditorSupport.h"
 #include "InplaceRichEdit.h"
 #include "RyxGrid.h"
 #include "../platform/richedit/RichEdit.h"
@@ -112,7 +113,7 @@ void TGridEditors::SetRichEditText(Integer ACol, Integer ARow) {
     if (!G->CellReadOnly(cell) && !FChanging &&
         (FRichEdit->GetModified() || GetRichString(cell->GetRichStream()) != GetRichString(FBeforeStream.get())))
         cell->AssignRich(FRichEdit);
-    if (!FChanging) G->UpdateRoundCell(G->GetCanvas(), cell->GetRow(), cell->GetCol());
+    if (!FChanging) G->EditorSupport().UpdateRoundCell(G->GetCanvas(), cell->GetRow(), cell->GetCol());
     if (FChanging) {
         if (G->OnChange) G->OnChange(G, FRichEdit->GetRow(), FRichEdit->GetCol());
         return;

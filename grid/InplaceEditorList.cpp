@@ -1,3 +1,4 @@
+#include "GridEditorSupport.h"
 #include "InplaceEditorList.h"
 
 #include <algorithm>
@@ -57,7 +58,9 @@ TCustomListBox* TInplaceEditorList::GetPickList() {
     return FPickList;
 }
 
-TRyxStrings* TInplaceEditorList::CellItems() const { return FGrid ? FGrid->ComboItemsOf(FGrid->PeekCell(FRow, FCol)) : nullptr; }
+TRyxStrings* TInplaceEditorList::CellItems() const {
+    return FGrid ? FGrid->EditorSupport().ComboItemsOf(FGrid->PeekCell(FRow, FCol)) : nullptr;
+}
 
 void TInplaceEditorList::UpdateContents() {
     TCellInfo* cell = EditedCell();
@@ -101,7 +104,7 @@ void TInplaceEditorList::PlaceList() {
 
 void TInplaceEditorList::DropDown() {
     TCellInfo* cell = FGrid->PeekCell(FRow, FCol);
-    const Integer rows = FGrid->DropDownRowCount(FRow, FCol, FDropDownRows);
+    const Integer rows = FGrid->EditorSupport().DropDownRowCount(FRow, FCol, FDropDownRows);
     if (FListVisible || !FActiveList) return;
     bool master = false;
     TField* field = CellField(FGrid, FRow, FCol, master);
@@ -109,7 +112,8 @@ void TInplaceEditorList::DropDown() {
         FillLookupList(FDataList, FLookupSource, field, GetColor(), GetFont(), rows);
     } else if (FActiveList == FPickList) {
         DoGetPickListItems();
-        FillPickList(FPickList, GetWidth(), GetColor(), GetFont(), rows, GetEditText(), FGrid->GetDrawCanvas(), GetFont());
+        FillPickList(FPickList, GetWidth(), GetColor(), GetFont(), rows, GetEditText(),
+                     FGrid->EditorSupport().GetDrawCanvas(), GetFont());
     } else if (FActiveList == FMonthCalendar) {
         const WideString text = GetEditText();
         FMonthCalendar->SetDate(CalendarDate(text));
@@ -174,7 +178,7 @@ void TInplaceEditorList::UpdateDataList(const WideString& KeyValue) {
     SetWindowText(GetHandle(), KeyValue);
     SendMessage(GetHandle(), EM_SETMODIFY, TRUE, 0);
     FGrid->Editors().StorePickedText(FCol, FRow, KeyValue, pfAskSetText | pfKeepAsBefore);
-    FGrid->WriteLookupKey(field, master, KeyValue);
+    FGrid->EditorSupport().WriteLookupKey(field, master, KeyValue);
 }
 
 void TInplaceEditorList::DoDropDownKeys(WORD& Key, TShiftState Shift) {

@@ -1,3 +1,4 @@
+#include "GridEditorSupport.h"
 #include "InplaceState.h"
 
 #include "../cells/CellInfo.h"
@@ -47,11 +48,11 @@ void TInplaceState::RepaintWithCell(TWinControl* Self, bool SwallowErrors) {
     }
     if (!FDrawCell || !FGrid) return;
     if (!SwallowErrors) {
-        FGrid->DrawCurrentCell();
+        FGrid->EditorSupport().DrawCurrentCell();
         return;
     }
     try {
-        FGrid->DrawCurrentCell();
+        FGrid->EditorSupport().DrawCurrentCell();
     } catch (const Exception&) {
     }
 }

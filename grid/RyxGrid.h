@@ -1276,8 +1276,8 @@ public:
     /// Whether the user may not edit Cell (as GetCellReadOnly); true for nil.
     bool CellReadOnly(TCellInfo* Cell);
 
-    // ===== In-place editors (grid/GridEditorsPart.h); the grid's side: GridEditors.cpp, GridEditText.cpp,
-    //       the combo items: GridDropDown.cpp ==================================================================
+    // ===== In-place editors (grid/GridEditorsPart.h); the grid's side: GridEditors.cpp, GridEditText.cpp;
+    //       what the editors ask of it: grid/GridEditorSupport.h, GridEditors.cpp, GridDropDown.cpp ===========
     /// Opens the editor on the current cell and gives the grid the focus; does nothing when
     /// the cell is read-only, a check box or radio cell, or an editor is already open.
     void Edit() { FEditors.Edit(); }
@@ -1294,16 +1294,13 @@ public:
     /// The client rectangle of the cell (a merged area whole); empty out of range.
     TRect CellRect(Integer ARow, Integer ACol);
     /// \cond INTERNAL
-    /// The style decided for the bound lookup field, else by the cell's type; UseDataList says
-    /// the lookup list serves the cell.
-    TEditStyle EditStyleOf(Integer ACol, Integer ARow, bool& UseDataList);
+    /// What the in-place editors and the drop-downs ask of the grid, made on the spot over it
+    /// (grid/GridEditorSupport.h).
+    class TEditorSupport;
+    TEditorSupport EditorSupport();
     /// \endcond
     /// True when an editor could open on the position (its master in a merged area).
     bool CellCanEdit(Integer ARow, Integer ACol);
-    /// \cond INTERNAL
-    /// A committed cell and the neighbours its thick frames touch are repainted.
-    void UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol);
-    /// \endcond
     /// Closes the open editor, storing its text (OnSetText, then OnUpdateData and OnAfterEdit
     /// when the text changed); does nothing when none is open.
     void HideEditor();
@@ -1319,18 +1316,6 @@ public:
     /// the cell).
     bool GetDirectInputEdit() const { return FEditors.GetDirectInputEdit(); }
     /// \cond INTERNAL
-    /// Repaints the current cell at once (the cell under an editor).
-    void DrawCurrentCell();
-    /// The off-screen canvas that texts are measured on.
-    TCanvas* GetDrawCanvas();
-    /// A lookup choice: the key field of the cell's bound field takes the value.
-    void WriteLookupKey(TField* Field, bool Master, const WideString& KeyValue);
-    /// The item list of a combo cell (its own, else its column's) when it holds items.
-    TRyxStrings* ComboItemsOf(TCellInfo* Cell);
-    /// A pick list takes Items, the grid's owner-drawing events and the item height.
-    void LoadPickList(TPopupEditListbox* List, TRyxStrings* Items, Integer ItemHeight);
-    /// The rows a drop-down shows for the cell: OnGetCellData's count, the cell's, Default.
-    Integer DropDownRowCount(Integer ARow, Integer ACol, Integer Default);
     bool InternalCellReadOnly(Integer ARow, Integer ACol);
     /// \endcond
     /// Empties the selected cells, or the current cell when nothing is selected and no editor
