@@ -36,6 +36,13 @@ public:
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
+// An object told of another's changes through a virtual call. It is a TObject so that one
+// vtable serves both: an object that listens carries no word for it.
+class TChangeListener : public TObject {
+public:
+    virtual void ObjectChanged(TObject* Sender) = 0;
+};
+
 // A small set over an unscoped enumeration, kept in one bit word as the stored formats
 // expect (an options set is written as its word).
 template <class E, class W = uint32_t>

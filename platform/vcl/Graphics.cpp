@@ -1,8 +1,10 @@
 #include "Graphics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "../gdi/ImageCodecs.h"
 #include "../rtl/Exceptions.h"
@@ -119,6 +121,31 @@ HPALETTE SystemPalette16() {
 }
 
 WideString DefFontName() { return u"MS Sans Serif"; }
+
+// --- Change handlers ----------------------------------------------------------------------
+
+TChangeHandler::TChangeHandler(TNotifyEvent Handler) {
+    if (Handler) FBits = reinterpret_cast<uintptr_t>(new TNotifyEvent(std::move(Handler)));
+}
+
+TChangeHandler::TChangeHandler(TChangeListener* Listener) noexcept {
+    static_assert(alignof(TChangeListener) > kListener);
+    if (Listener) FBits = reinterpret_cast<uintptr_t>(Listener) | kListener;
+}
+
+TChangeHandler::TChangeHandler(const TChangeHandler& Other) : FBits(Other.FBits) {
+    if (Owned()) FBits = reinterpret_cast<uintptr_t>(new TNotifyEvent(*reinterpret_cast<const TNotifyEvent*>(Other.FBits)));
+}
+
+TChangeHandler::~TChangeHandler() {
+    if (Owned()) delete reinterpret_cast<TNotifyEvent*>(FBits);
+}
+
+void TChangeHandler::operator()(TObject* Sender) const {
+    if (!FBits) return;
+    if (FBits & kListener) reinterpret_cast<TChangeListener*>(FBits & ~kListener)->ObjectChanged(Sender);
+    else (*reinterpret_cast<const TNotifyEvent*>(FBits))(Sender);
+}
 
 void TGraphicsObject::Changed() {
     if (OnChange) OnChange(this);

@@ -146,9 +146,40 @@ HPALETTE SystemPalette16();
 WideString DefFontName();
 constexpr int DefFontHeight = -11;  // 8 pt at 96 dpi
 
+// A change handler in one word: nothing, a handler of its own on the heap, or a listener it
+// does not own. A grid's cells each own a font, and a TNotifyEvent in every one of them would
+// cost more than the font's look; a cell listens to its font without a block.
+class TChangeHandler {
+public:
+    TChangeHandler() noexcept = default;
+    TChangeHandler(std::nullptr_t) noexcept {}
+    TChangeHandler(TNotifyEvent Handler);
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TChangeHandler> &&
+                                                !std::is_same_v<std::decay_t<F>, TNotifyEvent> &&
+                                                std::is_constructible_v<TNotifyEvent, F&&>>>
+    TChangeHandler(F&& Handler) : TChangeHandler(TNotifyEvent(std::forward<F>(Handler))) {}
+    // Listener must outlive the handler or be taken out of it first.
+    TChangeHandler(TChangeListener* Listener) noexcept;
+    TChangeHandler(const TChangeHandler& Other);
+    TChangeHandler(TChangeHandler&& Other) noexcept : FBits(Other.FBits) { Other.FBits = 0; }
+    TChangeHandler& operator=(TChangeHandler Other) noexcept {
+        std::swap(FBits, Other.FBits);
+        return *this;
+    }
+    ~TChangeHandler();
+
+    explicit operator bool() const noexcept { return FBits != 0; }
+    void operator()(TObject* Sender) const;
+
+private:
+    static constexpr uintptr_t kListener = 1;
+    bool Owned() const noexcept { return FBits && !(FBits & kListener); }
+    uintptr_t FBits = 0;   // a TNotifyEvent*, or a TChangeListener* with kListener set
+};
+
 class TGraphicsObject : public TPersistent {
 public:
-    TNotifyEvent OnChange;
+    TChangeHandler OnChange;
 
 protected:
     virtual void Changed();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/vcl/Graphics.h"
@@ -177,6 +178,49 @@ TEST(FontObject, AnAdoptedHandleGivesWayToTheAssignedLook) {
     ASSERT_EQ(GetObjectW(f.GetHandle(), sizeof now, &now), int(sizeof now));
     EXPECT_EQ(now.lfEscapement, 0);
     EXPECT_EQ(now.lfHeight, -20);
+}
+
+namespace {
+struct TCountingListener : TChangeListener {
+    std::vector<TObject*> Senders;
+    void ObjectChanged(TObject* Sender) override { Senders.push_back(Sender); }
+};
+}  // namespace
+
+// A font's change handler is one word: a handler of any kind, or a listener, copied and
+// emptied as a handler is.
+TEST(FontObject, ChangeHandlersOfEveryKindAreCalled) {
+    static_assert(sizeof(TChangeHandler) == sizeof(void*));
+    int calls = 0;
+    TCountingListener first, second;
+    const TChangeHandler handlers[] = {TChangeHandler([&](TObject*) { ++calls; }), &first, &second};
+    TFont f;
+    for (const TChangeHandler& h : handlers) {
+        f.OnChange = h;
+        f.SetSize(f.GetSize() + 1);
+        TChangeHandler copy = f.OnChange;
+        f.OnChange = nullptr;
+        EXPECT_FALSE(f.OnChange);
+        f.SetSize(f.GetSize() + 1);
+        copy(&f);
+    }
+    EXPECT_EQ(calls, 2);
+    for (TCountingListener* l : {&first, &second}) EXPECT_EQ(l->Senders, (std::vector<TObject*>{&f, &f}));
+}
+
+// A listener is not the handler's: emptying or replacing the handler leaves it whole.
+TEST(FontObject, AListenerOutlivesTheHandlersThatHeldIt) {
+    auto listener = std::make_unique<TCountingListener>();
+    {
+        TFont f;
+        f.OnChange = listener.get();
+        TChangeHandler copy = f.OnChange;
+        f.OnChange = [](TObject*) {};
+        copy(&f);
+    }
+    ASSERT_EQ(listener->Senders.size(), 1u);
+    listener->ObjectChanged(nullptr);
+    EXPECT_EQ(listener->Senders.size(), 2u);
 }
 
 TEST(Canvas, AFontOfTheSameLookInAnotherColourDrawsInThatColour) {
