@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "../gdi/ImageCodecs.h"
@@ -151,75 +154,232 @@ void TGraphicsObject::Changed() {
     if (OnChange) OnChange(this);
 }
 
-TFont::TFont() : FName(DefFontName()) {}
+// --- Fonts ----------------------------------------------------------------------------------
 
-TFont::~TFont() { FreeHandle(); }
+// Everything a font's look says; Adopted is the face itself when it is one adopted with a
+// handle, which no other look may share.
+struct TFont::TLookKey {
+    std::u16string_view Name;
+    int Height;
+    TFontStyles Style;
+    TFontCharset Charset;
+    TFontPitch Pitch;
+    TFontFace* Adopted;
+    TColor Color;
+    int PixelsPerInch;
+};
 
-void TFont::FreeHandle() {
-    if (FHandle) DeleteObject(FHandle);
-    FHandle = nullptr;
+namespace {
+
+struct TFaceKey {
+    std::u16string_view Name;
+    int Height;
+    TFontStyles Style;
+    TFontCharset Charset;
+    TFontPitch Pitch;
+};
+
+struct TLookAt {
+    const TFontFace* Face;
+    TColor Color;
+    int PixelsPerInch;
+};
+
+size_t Mix(size_t H, uint64_t V) { return (H ^ V) * 0x9E3779B97F4A7C15ull ^ (H >> 29); }
+
+size_t HashOf(const TFaceKey& K) {
+    size_t h = std::hash<std::u16string_view>{}(K.Name);
+    h = Mix(h, uint32_t(K.Height));
+    return Mix(h, uint64_t(K.Style.Bits()) | uint64_t(K.Charset) << 8 | uint64_t(K.Pitch) << 16);
+}
+size_t HashOf(const TLookAt& K) {
+    size_t h = Mix(reinterpret_cast<uintptr_t>(K.Face), uint32_t(K.Color));
+    return Mix(h, uint32_t(K.PixelsPerInch));
 }
 
-void TFont::DataChanged() {
-    FreeHandle();
-    Changed();
+bool SameFace(const TFontFace* F, const TFaceKey& K) {
+    return !F->Adopted && F->Height == K.Height && F->Style == K.Style && F->Charset == K.Charset &&
+           F->Pitch == K.Pitch && F->Name == K.Name;
+}
+
+struct TFaceHash {
+    using is_transparent = void;
+    size_t operator()(const TFontFace* F) const { return F->Hash; }
+    size_t operator()(const TFaceKey& K) const { return HashOf(K); }
+};
+struct TFaceSame {
+    using is_transparent = void;
+    bool operator()(const TFontFace* A, const TFontFace* B) const { return A == B; }
+    bool operator()(const TFaceKey& K, const TFontFace* F) const { return SameFace(F, K); }
+    bool operator()(const TFontFace* F, const TFaceKey& K) const { return SameFace(F, K); }
+};
+struct TLookHash {
+    using is_transparent = void;
+    size_t operator()(const TFontLook* L) const { return L->Hash; }
+    size_t operator()(const TLookAt& K) const { return HashOf(K); }
+};
+struct TLookSame {
+    using is_transparent = void;
+    static bool Same(const TFontLook* L, const TLookAt& K) {
+        return L->Face == K.Face && L->Color == K.Color && L->PixelsPerInch == K.PixelsPerInch;
+    }
+    bool operator()(const TFontLook* A, const TFontLook* B) const { return A == B; }
+    bool operator()(const TLookAt& K, const TFontLook* L) const { return Same(L, K); }
+    bool operator()(const TFontLook* L, const TLookAt& K) const { return Same(L, K); }
+};
+
+// The faces and looks in use, for every thread: a look's count drops to 0 only with the lock
+// held, and a look is found only with it held, so that none is found while it goes.
+struct TFontTables {
+    std::mutex Lock;
+    std::unordered_set<TFontFace*, TFaceHash, TFaceSame> Faces;
+    std::unordered_set<TFontLook*, TLookHash, TLookSame> Looks;
+};
+
+TFontTables& FontTables() {
+    static auto* t = new TFontTables();
+    return *t;
+}
+
+// With the lock held. Adopted faces stay out of the table.
+void DropFace(TFontTables& T, TFontFace* F) {
+    if (--F->Refs > 0) return;
+    if (!F->Adopted) T.Faces.erase(F);
+    if (HFONT h = F->Handle.load(std::memory_order_relaxed)) DeleteObject(h);
+    delete F;
+}
+
+// The look of Face in Color at PixelsPerInch, counted once more; with the lock held.
+TFontLook* TakeLook(TFontTables& T, TFontFace* Face, TColor Color, int PixelsPerInch) {
+    const TLookAt at{Face, Color, PixelsPerInch};
+    auto it = T.Looks.find(at);
+    if (it != T.Looks.end()) {
+        (*it)->Refs.fetch_add(1, std::memory_order_relaxed);
+        return *it;
+    }
+    auto* l = new TFontLook{Face, Color, PixelsPerInch, HashOf(at)};
+    ++Face->Refs;
+    T.Looks.insert(l);
+    return l;
+}
+
+TFontFace* TakeFace(TFontTables& T, const TFaceKey& K) {
+    auto it = T.Faces.find(K);
+    if (it != T.Faces.end()) return *it;
+    auto* f = new TFontFace{TFontName(K.Name), K.Height, K.Style, K.Charset, K.Pitch, false, HashOf(K), 0};
+    T.Faces.insert(f);
+    return f;
+}
+
+void ReleaseLook(TFontLook* L) {
+    uint32_t n = L->Refs.load(std::memory_order_relaxed);
+    while (n > 1)
+        if (L->Refs.compare_exchange_weak(n, n - 1, std::memory_order_acq_rel)) return;
+    TFontTables& t = FontTables();
+    std::lock_guard<std::mutex> hold(t.Lock);
+    if (L->Refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    t.Looks.erase(L);
+    DropFace(t, L->Face);
+    delete L;
+}
+
+// The look of a new font, kept for the program's life.
+TFontLook* DefaultLook() {
+    static TFontLook* look = [] {
+        const WideString name = DefFontName();
+        TFontTables& t = FontTables();
+        std::lock_guard<std::mutex> hold(t.Lock);
+        TFontFace* face = TakeFace(t, TFaceKey{name, DefFontHeight, TFontStyles(), DEFAULT_CHARSET, fpDefault});
+        return TakeLook(t, face, clWindowText, 96);
+    }();
+    return look;
+}
+
+HFONT MakeFaceHandle(const TFontFace& F) {
+    LOGFONTW l{};
+    l.lfHeight = F.Height;
+    l.lfWeight = F.Style.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+    l.lfItalic = F.Style.Contains(fsItalic);
+    l.lfUnderline = F.Style.Contains(fsUnderline);
+    l.lfStrikeOut = F.Style.Contains(fsStrikeOut);
+    l.lfCharSet = F.Charset;
+    l.lfPitchAndFamily = F.Pitch == fpVariable ? VARIABLE_PITCH : F.Pitch == fpFixed ? FIXED_PITCH : DEFAULT_PITCH;
+    WideString face = SameText(F.Name, u"Default") ? DefFontName() : F.Name;
+    for (size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) l.lfFaceName[i] = face[i];
+    return CreateFontIndirectW(&l);
+}
+
+}  // namespace
+
+TFont::TFont() : FLook(DefaultLook()) { FLook->Refs.fetch_add(1, std::memory_order_relaxed); }
+
+TFont::~TFont() { ReleaseLook(FLook); }
+
+void TFont::Become(const TLookKey& K) {
+    const TFontFace* face = FLook->Face;
+    const bool same = FLook->Color == K.Color && FLook->PixelsPerInch == K.PixelsPerInch &&
+                      (K.Adopted ? face == K.Adopted
+                                 : SameFace(face, TFaceKey{K.Name, K.Height, K.Style, K.Charset, K.Pitch}));
+    if (same) return;
+    TFontLook* old = FLook;
+    {
+        TFontTables& t = FontTables();
+        std::lock_guard<std::mutex> hold(t.Lock);
+        TFontFace* f = K.Adopted ? K.Adopted : TakeFace(t, TFaceKey{K.Name, K.Height, K.Style, K.Charset, K.Pitch});
+        FLook = TakeLook(t, f, K.Color, K.PixelsPerInch);
+    }
+    ReleaseLook(old);
 }
 
 HFONT TFont::GetHandle() {
-    if (FHandle) return FHandle;
-    LOGFONTW l{};
-    l.lfHeight = FHeight;
-    l.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
-    l.lfItalic = FStyle.Contains(fsItalic);
-    l.lfUnderline = FStyle.Contains(fsUnderline);
-    l.lfStrikeOut = FStyle.Contains(fsStrikeOut);
-    l.lfCharSet = FCharset;
-    l.lfPitchAndFamily = FPitch == fpVariable ? VARIABLE_PITCH : FPitch == fpFixed ? FIXED_PITCH : DEFAULT_PITCH;
-    WideString face = SameText(FName, u"Default") ? DefFontName() : FName;
-    for (size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) l.lfFaceName[i] = face[i];
-    FHandle = CreateFontIndirectW(&l);
-    FHandleMade = FHandle != nullptr;
-    return FHandle;
+    TFontFace* face = FLook->Face;
+    if (HFONT h = face->Handle.load(std::memory_order_acquire)) return h;
+    std::lock_guard<std::mutex> hold(FontTables().Lock);
+    HFONT h = face->Handle.load(std::memory_order_relaxed);
+    if (!h) {
+        h = MakeFaceHandle(*face);
+        face->Handle.store(h, std::memory_order_release);
+    }
+    return h;
 }
 
 void TFont::SetHandle(HFONT Value) {
     LOGFONTW l{};
     if (!Value || GetObjectW(Value, sizeof l, &l) != int(sizeof l)) return;
-    if (Value != FHandle) FreeHandle();
-    FHandle = Value;
-    FHandleMade = false;
-    FHeight = l.lfHeight;
-    FName = WideString(l.lfFaceName);
-    TFontStyles st;
-    if (l.lfWeight >= FW_BOLD) st.Include(fsBold);
-    if (l.lfItalic) st.Include(fsItalic);
-    if (l.lfUnderline) st.Include(fsUnderline);
-    if (l.lfStrikeOut) st.Include(fsStrikeOut);
-    FStyle = st;
-    FCharset = l.lfCharSet;
-    int pitch = l.lfPitchAndFamily & 3;
-    FPitch = pitch == VARIABLE_PITCH ? fpVariable : pitch == FIXED_PITCH ? fpFixed : fpDefault;
+    if (Value != FLook->Face->Handle.load(std::memory_order_acquire)) {
+        TFontStyles st;
+        if (l.lfWeight >= FW_BOLD) st.Include(fsBold);
+        if (l.lfItalic) st.Include(fsItalic);
+        if (l.lfUnderline) st.Include(fsUnderline);
+        if (l.lfStrikeOut) st.Include(fsStrikeOut);
+        const int pitch = l.lfPitchAndFamily & 3;
+        const TFontPitch p = pitch == VARIABLE_PITCH ? fpVariable : pitch == FIXED_PITCH ? fpFixed : fpDefault;
+        // Counted by its looks like any face; the first is the one taken below.
+        auto* face = new TFontFace{TFontName(l.lfFaceName), int(l.lfHeight), st, l.lfCharSet, p, true, 0, 0, Value};
+        Become(TLookKey{face->Name, face->Height, st, face->Charset, p, face, GetColor(), GetPixelsPerInch()});
+    }
     Changed();
 }
 
 void TFont::Assign(TPersistent* Source) {
     if (auto* f = dynamic_cast<TFont*>(Source)) {
         if (f == this) return;
-        // A font for another device keeps the point size, not the pixel height.
-        const int height =
-            FPixelsPerInch != f->FPixelsPerInch ? -MulDiv(f->GetSize(), FPixelsPerInch, 72) : f->FHeight;
-        // The same look keeps its handle: a grid assigns every cell's font to one canvas, and
-        // making and freeing a font object per cell was a measurable part of a repaint.
-        const bool sameLook = FHandle && FHandleMade && FName == f->FName && FHeight == height &&
-                              FStyle == f->FStyle && FCharset == f->FCharset && FPitch == f->FPitch;
-        FName = f->FName;
-        FHeight = height;
-        FStyle = f->FStyle;
-        FCharset = f->FCharset;
-        FPitch = f->FPitch;
-        FColor = f->FColor;
-        if (sameLook) Changed();
-        else DataChanged();
+        TFontLook* look = f->FLook;
+        const TFontFace* face = look->Face;
+        if (look->PixelsPerInch == FLook->PixelsPerInch && !face->Adopted) {
+            // The same look is shared as it is: a grid assigns every cell's font to one canvas.
+            if (look != FLook) {
+                look->Refs.fetch_add(1, std::memory_order_relaxed);
+                ReleaseLook(std::exchange(FLook, look));
+            }
+        } else {
+            // A font for another device keeps the point size, not the pixel height; a font
+            // made from the properties takes the place of an adopted handle.
+            const int ppi = GetPixelsPerInch();
+            const int height = look->PixelsPerInch != ppi ? -MulDiv(f->GetSize(), ppi, 72) : face->Height;
+            Become(TLookKey{face->Name, height, face->Style, face->Charset, face->Pitch, nullptr, look->Color, ppi});
+        }
+        Changed();
         return;
     }
     TGraphicsObject::Assign(Source);
@@ -227,42 +387,51 @@ void TFont::Assign(TPersistent* Source) {
 
 void TFont::SetName(const TFontName& Value) {
     if (Value.empty()) return;
-    FName = Value;
-    DataChanged();
+    const TFontFace* f = FLook->Face;
+    Become(TLookKey{Value, f->Height, f->Style, f->Charset, f->Pitch, nullptr, GetColor(), GetPixelsPerInch()});
+    Changed();
 }
 
-int TFont::GetSize() const { return -MulDiv(FHeight, 72, FPixelsPerInch); }
+int TFont::GetSize() const { return -MulDiv(GetHeight(), 72, GetPixelsPerInch()); }
 
-void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72)); }
+void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, GetPixelsPerInch(), 72)); }
 
 void TFont::SetHeight(int Value) {
-    FHeight = Value;
-    DataChanged();
+    const TFontFace* f = FLook->Face;
+    Become(TLookKey{f->Name, Value, f->Style, f->Charset, f->Pitch, nullptr, GetColor(), GetPixelsPerInch()});
+    Changed();
 }
 
 void TFont::SetColor(TColor Value) {
-    if (FColor == Value) return;
-    FColor = Value;
+    if (GetColor() == Value) return;
+    TFontFace* f = FLook->Face;
+    Become(TLookKey{f->Name, f->Height, f->Style, f->Charset, f->Pitch, f->Adopted ? f : nullptr, Value,
+                    GetPixelsPerInch()});
     Changed();
 }
 
 void TFont::SetStyle(TFontStyles Value) {
-    FStyle = Value;
-    DataChanged();
+    const TFontFace* f = FLook->Face;
+    Become(TLookKey{f->Name, f->Height, Value, f->Charset, f->Pitch, nullptr, GetColor(), GetPixelsPerInch()});
+    Changed();
 }
 
 void TFont::SetCharset(TFontCharset Value) {
-    FCharset = Value;
-    DataChanged();
+    const TFontFace* f = FLook->Face;
+    Become(TLookKey{f->Name, f->Height, f->Style, Value, f->Pitch, nullptr, GetColor(), GetPixelsPerInch()});
+    Changed();
 }
 
 void TFont::SetPitch(TFontPitch Value) {
-    FPitch = Value;
-    DataChanged();
+    const TFontFace* f = FLook->Face;
+    Become(TLookKey{f->Name, f->Height, f->Style, f->Charset, Value, nullptr, GetColor(), GetPixelsPerInch()});
+    Changed();
 }
 
 void TFont::SetPixelsPerInch(int Value) {
-    if (Value > 0) FPixelsPerInch = Value;
+    if (Value <= 0) return;
+    TFontFace* f = FLook->Face;
+    Become(TLookKey{f->Name, f->Height, f->Style, f->Charset, f->Pitch, f->Adopted ? f : nullptr, GetColor(), Value});
 }
 
 TPen::~TPen() { FreeHandle(); }

@@ -2,6 +2,8 @@
 // graphic base class with the bitmap. Pictures of other formats are in Pictures.h.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -185,6 +187,31 @@ protected:
     virtual void Changed();
 };
 
+// What a font draws with, shared by every font of that face and kept once: the properties a
+// font handle is made from, and that handle, made on first use and freed with the face. A
+// face adopted with a handle (TFont::SetHandle) is the adopting font's alone.
+struct TFontFace {
+    TFontName Name;
+    int Height;
+    TFontStyles Style;
+    TFontCharset Charset;
+    TFontPitch Pitch;
+    bool Adopted;
+    size_t Hash;
+    int Refs;   // the looks that use it; under the table's lock
+    std::atomic<HFONT> Handle{nullptr};
+};
+
+// A face in a colour, at a device's resolution: what a TFont holds. Looks are kept once and
+// shared by every font that has them, so that a font costs one word for its properties.
+struct TFontLook {
+    TFontFace* Face;
+    TColor Color;
+    int PixelsPerInch;
+    size_t Hash;
+    std::atomic<uint32_t> Refs{1};
+};
+
 class TFont : public TGraphicsObject {
 public:
     TFont();
@@ -194,39 +221,34 @@ public:
 
     void Assign(TPersistent* Source) override;
 
+    // Made from the properties on first use and shared by every font of the same face;
+    // valid while the font keeps that face.
     HFONT GetHandle();
     // Adopts a font handle (its logical font becomes the properties); the font owns it.
     void SetHandle(HFONT Value);
-    const TFontName& GetName() const { return FName; }
+    const TFontName& GetName() const { return FLook->Face->Name; }
     void SetName(const TFontName& Value);  // an empty name is ignored
     int GetSize() const;
     void SetSize(int Value);
-    int GetHeight() const { return FHeight; }
+    int GetHeight() const { return FLook->Face->Height; }
     void SetHeight(int Value);
-    TColor GetColor() const { return FColor; }
+    TColor GetColor() const { return FLook->Color; }
     void SetColor(TColor Value);
-    TFontStyles GetStyle() const { return FStyle; }
+    TFontStyles GetStyle() const { return FLook->Face->Style; }
     void SetStyle(TFontStyles Value);
-    TFontCharset GetCharset() const { return FCharset; }
+    TFontCharset GetCharset() const { return FLook->Face->Charset; }
     void SetCharset(TFontCharset Value);
-    TFontPitch GetPitch() const { return FPitch; }
+    TFontPitch GetPitch() const { return FLook->Face->Pitch; }
     void SetPitch(TFontPitch Value);
     // Pixels per inch of the device the height is counted in; Size converts with it.
-    int GetPixelsPerInch() const { return FPixelsPerInch; }
+    int GetPixelsPerInch() const { return FLook->PixelsPerInch; }
     void SetPixelsPerInch(int Value);
 
 private:
-    void FreeHandle();
-    void DataChanged();
-    HFONT FHandle = nullptr;
-    bool FHandleMade = false;   // made from the properties, not adopted with a look of its own
-    TFontName FName;
-    int FHeight = DefFontHeight;
-    int FPixelsPerInch = 96;
-    TColor FColor = clWindowText;
-    TFontStyles FStyle;
-    TFontCharset FCharset = DEFAULT_CHARSET;
-    TFontPitch FPitch = fpDefault;
+    struct TLookKey;
+    // Takes the look of Key (the one the font has when equal) and reports a change.
+    void Become(const TLookKey& Key);
+    TFontLook* FLook;
 };
 
 class TPen : public TGraphicsObject {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
@@ -178,6 +180,83 @@ TEST(FontObject, AnAdoptedHandleGivesWayToTheAssignedLook) {
     ASSERT_EQ(GetObjectW(f.GetHandle(), sizeof now, &now), int(sizeof now));
     EXPECT_EQ(now.lfEscapement, 0);
     EXPECT_EQ(now.lfHeight, -20);
+}
+
+// Fonts of one face share one handle, in any colour; a change through one font leaves the
+// others of that look as they are, and the handle goes with the face's last font.
+TEST(FontObject, OneFaceSharesOneHandleUntilItsLastFontGoes) {
+    struct TCase {
+        const char* What;
+        void (*Change)(TFont&);
+        bool (*Changed)(const TFont&);
+    };
+    const TCase cases[] = {
+        {"name", [](TFont& F) { F.SetName(u"Tahoma"); }, [](const TFont& F) { return F.GetName() == u"Tahoma"; }},
+        {"size", [](TFont& F) { F.SetSize(31); }, [](const TFont& F) { return F.GetSize() == 31; }},
+        {"height", [](TFont& F) { F.SetHeight(-29); }, [](const TFont& F) { return F.GetHeight() == -29; }},
+        {"style", [](TFont& F) { F.SetStyle({fsItalic, fsStrikeOut}); },
+         [](const TFont& F) { return F.GetStyle() == TFontStyles{fsItalic, fsStrikeOut}; }},
+        {"colour", [](TFont& F) { F.SetColor(clGreen); }, [](const TFont& F) { return F.GetColor() == clGreen; }},
+        {"charset", [](TFont& F) { F.SetCharset(GB2312_CHARSET); },
+         [](const TFont& F) { return F.GetCharset() == GB2312_CHARSET; }},
+        {"pitch", [](TFont& F) { F.SetPitch(fpFixed); }, [](const TFont& F) { return F.GetPitch() == fpFixed; }},
+        {"resolution", [](TFont& F) { F.SetPixelsPerInch(600); },
+         [](const TFont& F) { return F.GetPixelsPerInch() == 600 && F.GetSize() == 3; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto a = std::make_unique<TFont>();
+        auto b = std::make_unique<TFont>();
+        TFont red;
+        for (TFont* f : {a.get(), b.get(), &red}) {
+            f->SetName(u"Arial");
+            f->SetHeight(-23);
+            f->SetStyle({fsBold});
+        }
+        red.SetColor(clRed);
+        const HFONT h = a->GetHandle();
+        EXPECT_EQ(b->GetHandle(), h);
+        EXPECT_EQ(red.GetHandle(), h);
+        c.Change(*b);
+        EXPECT_TRUE(c.Changed(*b));
+        EXPECT_FALSE(c.Changed(*a));
+        EXPECT_EQ(a->GetName(), u"Arial");
+        EXPECT_EQ(a->GetHeight(), -23);
+        EXPECT_EQ(a->GetStyle(), TFontStyles{fsBold});
+        EXPECT_EQ(a->GetHandle(), h);
+        const bool sameFace = std::string(c.What) == "colour" || std::string(c.What) == "resolution";
+        EXPECT_EQ(b->GetHandle() == h, sameFace);
+        a.reset();
+        red.SetColor(clBlue);
+        EXPECT_EQ(GetObjectType(h), DWORD(OBJ_FONT));   // still the blue font's
+        red.SetName(u"Tahoma");
+        b.reset();
+        EXPECT_EQ(GetObjectType(h), DWORD(0));
+    }
+}
+
+// A handle the font adopted stays its own: another font of the same properties makes its own,
+// and a change of colour keeps it.
+TEST(FontObject, AnAdoptedHandleIsNotShared) {
+    LOGFONTW l{};
+    l.lfHeight = -27;
+    l.lfEscapement = l.lfOrientation = 900;
+    const char16_t face[] = u"Arial";
+    std::copy(face, face + 6, l.lfFaceName);
+    const HFONT turned = CreateFontIndirectW(&l);
+    TFont f, g;
+    f.SetHandle(turned);
+    g.SetName(u"Arial");
+    g.SetHeight(-27);
+    EXPECT_NE(g.GetHandle(), turned);
+    g.Assign(&f);
+    EXPECT_NE(g.GetHandle(), turned);
+    f.SetColor(clRed);
+    EXPECT_EQ(f.GetHandle(), turned);
+    EXPECT_EQ(f.GetColor(), clRed);
+    f.SetSize(30);
+    EXPECT_NE(f.GetHandle(), turned);
+    EXPECT_EQ(GetObjectType(turned), DWORD(0));
 }
 
 namespace {
