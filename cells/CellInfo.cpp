@@ -587,13 +587,17 @@ bool TCellInfo::GetNeedDraw() const { return Bool(cbNeedDraw, true); }
 // --- Objects made on first read ----------------------------------------------------------------
 
 TFont* TCellInfo::GetFont() {
-    TCellParts& parts = Parts();
-    if (!parts.Font) {
-        parts.Font = std::make_unique<TFont>();
-        parts.Font->Assign(FOwner->GetFont());
-        parts.Font->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
-    }
-    return parts.Font.get();
+    TCellParts* parts = FParts.Parts();
+    if (parts && parts->Font) return parts->Font.get();
+    if (TFont* own = FParts.Own()) return own;
+    // A shared font's look, else the grid's; the font tells its cell of changes without a
+    // handler block of its own.
+    std::unique_ptr<TFont> font = std::make_unique<TCellFont>();
+    font->Assign(FParts.Shared() ? FParts.Shared() : FOwner->GetFont());
+    font->OnChange = this;
+    if (parts) parts->Font = std::move(font);
+    else FParts.SetOwn(std::move(font));
+    return FontPart();
 }
 
 TFont* TCellInfo::ShownFont() const {

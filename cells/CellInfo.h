@@ -36,20 +36,26 @@ class TFormulaText;
 /// \cond INTERNAL
 // The storage behind a cell: its parts slot, the packed attribute record and its layout, and
 // the formula-value slots. Only the cell and the grid's readers and writers touch them.
-/// The parts block of a cell (TCellParts), or, while the cell has no part but a font, a font
-/// it shares with other cells of its grid: one word either way, so that a million cells of a
-/// few looks carry no font each. The shared font belongs to the grid.
+/// The parts block of a cell (TCellParts), or, while the cell has no part but a font, that
+/// font: one it shares with other cells of its grid (the grid's), or its own. One word either
+/// way, so that a million cells of a few looks carry no font each, and a cell formatted
+/// through its own font no parts block.
 class TCellPartsSlot {
 public:
     TCellPartsSlot() = default;
     ~TCellPartsSlot();
     TCellPartsSlot(const TCellPartsSlot&) = delete;
     TCellPartsSlot& operator=(const TCellPartsSlot&) = delete;
-    TCellParts* Parts() const { return FBits & 1 ? nullptr : reinterpret_cast<TCellParts*>(FBits); }
-    TFont* Shared() const { return FBits & 1 ? reinterpret_cast<TFont*>(FBits & ~uintptr_t(1)) : nullptr; }
+    TCellParts* Parts() const { return FBits & 3 ? nullptr : reinterpret_cast<TCellParts*>(FBits); }
+    TFont* Shared() const { return (FBits & 3) == 1 ? reinterpret_cast<TFont*>(FBits - 1) : nullptr; }
+    TFont* Own() const { return (FBits & 3) == 2 ? reinterpret_cast<TFont*>(FBits - 2) : nullptr; }
+    bool Empty() const { return FBits == 0; }
     /// What the slot held goes.
     void SetParts(std::unique_ptr<TCellParts> Value);
     void SetShared(TFont* Value);
+    void SetOwn(std::unique_ptr<TFont> Value);
+    /// The own font, which the slot then no longer holds.
+    std::unique_ptr<TFont> TakeOwn();
 
 private:
     uintptr_t FBits = 0;
@@ -267,7 +273,7 @@ private:
 /// whose value `GetFormulaValue()` answers and `GetDisplayText()` shows in the cell's number
 /// format. Each setter does nothing when the value is the one the cell already has; otherwise
 /// it keeps an editor open on the cell in step and repaints the cell, unless said otherwise.
-class TCellInfo : public TObject, public TPooled<TCellInfo> {
+class TCellInfo : public TChangeListener, public TPooled<TCellInfo> {
 public:
     /// \cond INTERNAL
     // Made and freed by the grid only (TCustomRyxGrid::Cells).
@@ -577,8 +583,8 @@ public:
     TFont* ShownFont() const;
     /// \cond INTERNAL
     /// The cell takes Font, a font its grid keeps for many cells (TCustomRyxGrid::SharedFont),
-    /// as its own without a copy until it is changed through GetFont. A cell with other parts
-    /// takes a copy at once.
+    /// as its own without a copy until it is changed through GetFont. A cell with a font of its
+    /// own or other parts takes a copy at once.
     void ShareFont(TFont* Font);
     bool PeekItems() const { return ItemsPart() != nullptr; }
     /// An item list of its own that counts: one with lines, or an empty one hiding the column's.
@@ -986,7 +992,7 @@ public:
     void GetRecordValues(TCellRecordValues& V);
     /// Neither an attribute record, a formula value nor parts: the cell answers its column's
     /// values in every field but those that follow its row or its text.
-    bool IsBare() const { return FData.Empty() && !FParts.Parts() && !FParts.Shared(); }
+    bool IsBare() const { return FData.Empty() && FParts.Empty(); }
     /// GetRecordValues of a bare cell, made of V, the values of a bare cell of the same
     /// column: only the fields that follow the row or the text are asked of this cell and
     /// written over V's.
@@ -1062,7 +1068,8 @@ private:
     }
     /// The record's fields from the column and the grid, but for the formula value and mark.
     void FillFromColumn();
-    void FontChanged(TObject* Sender);
+    /// Its own font's changes (the font's OnChange holds the cell).
+    void ObjectChanged(TObject* Sender) override;
     void ItemsChange(TObject* Sender);
     void bmpChange(TObject* Sender);
     bool Bool(TCellBits B, bool Default) const { return FData ? FData->GetBool(B) : Default; }

@@ -33,20 +33,38 @@ TCellInfo::~TCellInfo() {
         if (p->Items) p->Items->OnChange = nullptr;
         if (p->Graphic) p->Graphic->OnChange = nullptr;
     }
+    if (TFont* own = FParts.Own()) own->OnChange = nullptr;
     DropShared();
     FText.~WideString();
 }
 
-TCellPartsSlot::~TCellPartsSlot() { delete Parts(); }
+TCellPartsSlot::~TCellPartsSlot() {
+    delete Parts();
+    delete Own();
+}
 
 void TCellPartsSlot::SetParts(std::unique_ptr<TCellParts> Value) {
     delete Parts();
+    delete Own();
     FBits = reinterpret_cast<uintptr_t>(Value.release());
 }
 
 void TCellPartsSlot::SetShared(TFont* Value) {
     delete Parts();
+    delete Own();
     FBits = Value ? reinterpret_cast<uintptr_t>(Value) | 1 : 0;
+}
+
+void TCellPartsSlot::SetOwn(std::unique_ptr<TFont> Value) {
+    delete Parts();
+    delete Own();
+    FBits = Value ? reinterpret_cast<uintptr_t>(Value.release()) | 2 : 0;
+}
+
+std::unique_ptr<TFont> TCellPartsSlot::TakeOwn() {
+    std::unique_ptr<TFont> own(Own());
+    if (own) FBits = 0;
+    return own;
 }
 
 void TCellInfo::SetCellAdapter(std::shared_ptr<ICellAdapter> Value) {
@@ -59,18 +77,17 @@ void TCellInfo::SetCellAdapter(std::shared_ptr<ICellAdapter> Value) {
 
 TCellParts& TCellInfo::Parts() {
     if (TCellParts* p = FParts.Parts()) return *p;
+    // A shared font becomes the cell's own here; an own font moves, and stays where it is.
+    if (FParts.Shared()) GetFont();
     auto parts = std::make_unique<TCellParts>();
-    if (TFont* shared = FParts.Shared()) {
-        parts->Font = std::make_unique<TFont>();
-        parts->Font->Assign(shared);
-        parts->Font->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
-    }
+    parts->Font = FParts.TakeOwn();
     FParts.SetParts(std::move(parts));
     return *FParts.Parts();
 }
 TFont* TCellInfo::FontPart() const {
-    const TCellParts* p = FParts.Parts();
-    return p ? p->Font.get() : FParts.Shared();
+    if (const TCellParts* p = FParts.Parts()) return p->Font.get();
+    if (TFont* own = FParts.Own()) return own;
+    return FParts.Shared();
 }
 TRyxStrings* TCellInfo::ItemsPart() const { return FParts.Parts() ? FParts.Parts()->Items.get() : nullptr; }
 TPicture* TCellInfo::GraphicPart() const { return FParts.Parts() ? FParts.Parts()->Graphic.get() : nullptr; }
@@ -288,7 +305,7 @@ void TCellInfo::DrawSelf() {
     g->DrawFocusRect(g->GetCanvas());
 }
 
-void TCellInfo::FontChanged(TObject*) {
+void TCellInfo::ObjectChanged(TObject*) {
     if ((FData && FData->GetBool(cbParentFont)) || FOwner->GetAssigning()) return;
     DrawSelf();
     if (EditorOnCell(ectEdit)) FOwner->Editors().SetEditorFont(ectEdit, FontPart());

@@ -12,6 +12,9 @@
 
 namespace tarvex {
 
+// A cell's own font, cut from a pool: a sheet formatted cell by cell has one in every cell.
+struct TCellFont final : TFont, TPooled<TCellFont> {};
+
 struct TCellParts {
     TObject* Object = nullptr;   // never freed by the cell
     std::shared_ptr<ICellAdapter> Adapter;

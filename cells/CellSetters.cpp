@@ -220,7 +220,7 @@ void TCellInfo::SetFont(TFont* Value) {
 }
 
 void TCellInfo::ShareFont(TFont* Font) {
-    if (FParts.Parts()) {
+    if (FParts.Parts() || FParts.Own()) {
         SetFont(Font);
         return;
     }
