@@ -361,6 +361,18 @@ void TFont::SetHandle(HFONT Value) {
     Changed();
 }
 
+void TFont::Hold(TFontLook* Look) {
+    if (Look == FLook) return;
+    Look->Refs.fetch_add(1, std::memory_order_relaxed);
+    ReleaseLook(std::exchange(FLook, Look));
+}
+
+void TFont::ShareLook(const TFont* Source) {
+    if (!Source || Source->FLook == FLook) return;
+    Hold(Source->FLook);
+    Changed();
+}
+
 void TFont::Assign(TPersistent* Source) {
     if (auto* f = dynamic_cast<TFont*>(Source)) {
         if (f == this) return;
@@ -368,10 +380,7 @@ void TFont::Assign(TPersistent* Source) {
         const TFontFace* face = look->Face;
         if (look->PixelsPerInch == FLook->PixelsPerInch && !face->Adopted) {
             // The same look is shared as it is: a grid assigns every cell's font to one canvas.
-            if (look != FLook) {
-                look->Refs.fetch_add(1, std::memory_order_relaxed);
-                ReleaseLook(std::exchange(FLook, look));
-            }
+            Hold(look);
         } else {
             // A font for another device keeps the point size, not the pixel height; a font
             // made from the properties takes the place of an adopted handle.

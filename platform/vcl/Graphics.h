@@ -226,6 +226,12 @@ public:
     HFONT GetHandle();
     // Adopts a font handle (its logical font becomes the properties); the font owns it.
     void SetHandle(HFONT Value);
+    // Takes Source's look as it is, an adopted handle too, which the fonts then share until
+    // the last of them lets it go (Assign makes a handle from the properties instead).
+    void ShareLook(const TFont* Source);
+    // The same look for fonts that look the same, an adopted handle's aside; valid while the
+    // font keeps it.
+    const TFontLook* GetLook() const { return FLook; }
     const TFontName& GetName() const { return FLook->Face->Name; }
     void SetName(const TFontName& Value);  // an empty name is ignored
     int GetSize() const;
@@ -248,6 +254,8 @@ private:
     struct TLookKey;
     // Takes the look of Key (the one the font has when equal) and reports a change.
     void Become(const TLookKey& Key);
+    // Look, counted once more, in place of the one held.
+    void Hold(TFontLook* Look);
     TFontLook* FLook;
 };
 

@@ -259,6 +259,39 @@ TEST(FontObject, AnAdoptedHandleIsNotShared) {
     EXPECT_EQ(GetObjectType(turned), DWORD(0));
 }
 
+// Fonts that share a look share its adopted handle too, and keep it until the last of them
+// takes another look; Assign still makes a handle from the properties.
+TEST(FontObject, ASharedLookKeepsItsAdoptedHandleForEveryHolder) {
+    LOGFONTW l{};
+    l.lfHeight = -27;
+    l.lfEscapement = l.lfOrientation = 900;
+    const char16_t face[] = u"Arial";
+    std::copy(face, face + 6, l.lfFaceName);
+    const HFONT turned = CreateFontIndirectW(&l);
+    auto f = std::make_unique<TFont>();
+    f->SetColor(clRed);
+    f->SetHandle(turned);
+    TFont g, h;
+    int changes = 0;
+    g.OnChange = [&](TObject*) { ++changes; };
+    g.ShareLook(f.get());
+    g.ShareLook(f.get());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(g.GetLook(), f->GetLook());
+    EXPECT_EQ(g.GetHandle(), turned);
+    EXPECT_EQ(g.GetColor(), clRed);
+    EXPECT_EQ(g.GetHeight(), -27);
+    h.Assign(&g);
+    EXPECT_NE(h.GetHandle(), turned);
+    f.reset();
+    EXPECT_EQ(GetObjectType(turned), DWORD(OBJ_FONT));
+    g.SetColor(clBlue);
+    EXPECT_EQ(g.GetHandle(), turned);
+    g.ShareLook(&h);
+    EXPECT_EQ(GetObjectType(turned), DWORD(0));
+    EXPECT_EQ(g.GetHandle(), h.GetHandle());
+}
+
 namespace {
 struct TCountingListener : TChangeListener {
     std::vector<TObject*> Senders;
