@@ -3,6 +3,9 @@
 // pixels, its fonts sized for the page. The sizes are taken from print as the device is placed.
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+
 #include "../grid/CellDevice.h"
 #include "RyxPrint.h"
 
@@ -60,6 +63,8 @@ public:
     // Font with the override record's attributes, sized for the page: the preview and
     // measuring scale it themselves, a printer canvas sizes it; then at the grid's print zoom.
     void AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const override;
+    // The zoomed fonts made for the job go; the next job makes its own.
+    void ForgetFonts() { FZoomed.clear(); }
     // Measured in grid print pixels, with Font at the print zoom, so that the columns are
     // placed on the page as they stand in the grid.
     void LayoutVertical(TCanvas* Canvas, TFont* Font, const WideString& Text, Integer Space, Integer Height,
@@ -67,12 +72,21 @@ public:
 
 private:
     void TakeSizes();
+    // The zoomed font of Font's look, made on its first cell: a page's cells have few looks,
+    // and a zoomed handle of its own for every cell cost a face and a look each.
+    const TFont* ZoomedFont(TCanvas* Canvas, const TFont* Font) const;
+
+    struct TZoomed {
+        TFont Plain;    // holds the look the entry is found by
+        TFont Zoomed;
+    };
 
     TRyxPrint* FPrint;
     double FLineScaleX = 1, FLineScaleY = 1;  // a pen's width across and down
     bool FSizeFonts = true;  // fonts get their height here (not printing)
     double FFontScale = 1;  // print's scale down, for the font height
     Integer FFontZoom = 100;  // the grid's print zoom
+    mutable std::unordered_map<const TFontLook*, std::unique_ptr<TZoomed>> FZoomed;
 };
 
 }  // namespace tarvex

@@ -72,7 +72,9 @@ void TPaperCellDevice::TakeSizes() {
     FSizeFonts = !FPrint->Printing;
     FFontScale = FPrint->ScaleY;
     const TCustomRyxGrid* grid = FPrint->GetRyxGrid();
-    FFontZoom = grid ? grid->GetPrintZoom() : 100;
+    const Integer zoom = grid ? grid->GetPrintZoom() : 100;
+    if (zoom != FFontZoom) FZoomed.clear();
+    FFontZoom = zoom;
 }
 
 void TPaperCellDevice::AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const {
@@ -80,7 +82,19 @@ void TPaperCellDevice::AssignFont(TCanvas* Canvas, TFont* Font, const TCellData*
     f->Assign(Font);
     TCustomRyxGrid::ApplyCellDataFont(f, Data, true);
     if (FSizeFonts) f->SetHeight(-ScaledHeight(f->GetSize(), FFontScale));
-    f->SetHandle(CreateZoomFont(Canvas, f, FFontZoom));
+    f->ShareLook(ZoomedFont(Canvas, f));
+}
+
+const TFont* TPaperCellDevice::ZoomedFont(TCanvas* Canvas, const TFont* Font) const {
+    std::unique_ptr<TZoomed>& z = FZoomed[Font->GetLook()];
+    if (!z) {
+        z = std::make_unique<TZoomed>();
+        z->Plain.ShareLook(Font);
+        // The zoomed handle keeps the font's colour and resolution.
+        z->Zoomed.ShareLook(Font);
+        z->Zoomed.SetHandle(CreateZoomFont(Canvas, &z->Zoomed, FFontZoom));
+    }
+    return &z->Zoomed;
 }
 
 Integer TRyxPrint::GetTextHeight(const WideString& Text, TFont* Font) {

@@ -12,6 +12,7 @@
 #include "../platform/rtl/Strings.h"
 #include "../platform/user/User.h"
 #include "MessageWindow.h"
+#include "PaperCellDevice.h"
 #include "PrnProgressForm.h"
 #include "RyxPreview.h"
 #include "RyxPrint.h"
@@ -143,6 +144,7 @@ bool TRyxPrint::InternalPrint(bool Repaginate) {
         result = false;
     }
     Printing = false;
+    if (FPaperDevice) FPaperDevice->ForgetFonts();
     if (OnPrintFinish) OnPrintFinish(this);
     if (OnPrintReport) OnPrintReport(this);
     return result;

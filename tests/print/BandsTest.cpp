@@ -5,6 +5,7 @@
 #include "PrintFixture.h"
 
 #include "cells/StreamText.h"
+#include "print/PaperCellDevice.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 
@@ -253,6 +254,49 @@ TEST_F(PrintTest, AFontOfAnySizeZoomsToAHeightAFontCanHave) {
     const std::vector<WideString> texts = Texts(Record(1).get());
     EXPECT_NE(std::find(texts.begin(), texts.end(), u"2,2"), texts.end());
     Print->SetPrintZoom(100);
+}
+
+// The page's cells of one look draw with one zoomed font, made on the first of them and kept
+// until the job is over; another look, colour or zoom has its own.
+TEST_F(PrintTest, CellsOfOneLookShareTheirZoomedFont) {
+    TBitmap b;
+    b.SetSize(4, 4);
+    TCanvas* c = b.GetCanvas();
+    TFont arial, red, tahoma;
+    for (TFont* f : {&arial, &red, &tahoma}) {
+        f->SetName(u"Arial");
+        f->SetSize(12);
+    }
+    red.SetColor(clRed);
+    tahoma.SetName(u"Tahoma");
+    Print->SetPrintZoom(150);
+    TPaperCellDevice device(Print, 0, 0, 1.0, 1.0, 150);
+    auto zoomed = [&](TFont* Font) {
+        device.AssignFont(c, Font, nullptr);
+        LOGFONTW lf{};
+        EXPECT_EQ(GetObjectW(c->GetFont()->GetHandle(), sizeof lf, &lf), int(sizeof lf));
+        EXPECT_EQ(lf.lfHeight, -24);
+        EXPECT_EQ(c->GetFont()->GetColor(), Font->GetColor());
+        return c->GetFont()->GetHandle();
+    };
+    const HFONT first = zoomed(&arial);
+    const HFONT other = zoomed(&tahoma);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(GetObjectType(first), DWORD(OBJ_FONT));
+    EXPECT_NE(zoomed(&red), first);
+    EXPECT_EQ(zoomed(&arial), first);
+    EXPECT_EQ(zoomed(&tahoma), other);
+    device.ForgetFonts();
+    EXPECT_EQ(GetObjectType(first), DWORD(0));
+    EXPECT_EQ(GetObjectType(other), DWORD(OBJ_FONT));   // the canvas's still
+    // Another zoom makes fonts of its own.
+    Print->SetPrintZoom(100);
+    device.Place(0, 0, 1.0, 1.0, 100);
+    device.AssignFont(c, &tahoma, nullptr);
+    LOGFONTW lf{};
+    GetObjectW(c->GetFont()->GetHandle(), sizeof lf, &lf);
+    EXPECT_EQ(lf.lfHeight, -16);
+    EXPECT_EQ(GetObjectType(other), DWORD(0));
 }
 
 TEST_F(PrintTest, AssignFontScalesAndZooms) {
