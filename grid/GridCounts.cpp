@@ -148,18 +148,18 @@ void TCustomRyxGrid::Clear() {
     Invalidate();
 }
 
-void TCustomRyxGrid::TShape::ClearRow(TCustomRyxGrid& G) {
-    if (G.GetEditorMode()) G.HideEditor();
-    G.FRows = 0;
-    G.FRow = -1;
+// What emptying the rows or the columns does alike once the editor is closed: the view back at
+// its origin and the cells gone (ResetView); the focus, mouse and sort marks dropped (ResetMarks).
+void TCustomRyxGrid::TShape::ResetView(TCustomRyxGrid& G) {
     G.FSaveIndex = -1;
     G.FTopOff = G.FTopSpace;
     G.FLeftOff = G.FLeftSpace;
     G.SetPosition(0, sbHorizontal);
     G.SetPosition(0, sbVertical);
     ClearItem(G);
-    G.FRowHeights.clear();
-    G.CalTotalWH(1, 0);
+}
+
+void TCustomRyxGrid::TShape::ResetMarks(TCustomRyxGrid& G) {
     G.FFocusIndex = -1;
     G.FMouse.FPtInRect = false;
     G.FMouse.FPtIndex = G.FMouse.FMovingCol = G.FMouse.FMovingRow = -1;
@@ -171,6 +171,16 @@ void TCustomRyxGrid::TShape::ClearRow(TCustomRyxGrid& G) {
         if (G.FTopPanel) G.FTopPanel->Invalidate();
     }
     if (G.FShowPagesLine) G.GetPages();
+}
+
+void TCustomRyxGrid::TShape::ClearRow(TCustomRyxGrid& G) {
+    if (G.GetEditorMode()) G.HideEditor();
+    G.FRows = 0;
+    G.FRow = -1;
+    ResetView(G);
+    G.FRowHeights.clear();
+    G.CalTotalWH(1, 0);
+    ResetMarks(G);
     G.Invalidate();
 }
 
@@ -178,25 +188,10 @@ void TCustomRyxGrid::TShape::ClearCol(TCustomRyxGrid& G) {
     if (G.GetEditorMode()) G.HideEditor();
     G.FCols = 0;
     G.FCol = -1;
-    G.FSaveIndex = -1;
-    G.FTopOff = G.FTopSpace;
-    G.FLeftOff = G.FLeftSpace;
-    G.SetPosition(0, sbHorizontal);
-    G.SetPosition(0, sbVertical);
-    ClearItem(G);
+    ResetView(G);
     ClearColumnObj(G);
     G.CalTotalWH(2, 0);
-    G.FFocusIndex = -1;
-    G.FMouse.FPtInRect = false;
-    G.FMouse.FPtIndex = G.FMouse.FMovingCol = G.FMouse.FMovingRow = -1;
-    G.FMouse.FDownPoint = G.FMouse.OldPoint = Point(-1, -1);
-    G.State = gsNormal;
-    G.UpdateTitlePanelSize();
-    if (G.FSort.FSortCol != -1) {
-        G.FSort.FSortCol = -1;
-        if (G.FTopPanel) G.FTopPanel->Invalidate();
-    }
-    if (G.FShowPagesLine) G.GetPages();
+    ResetMarks(G);
     G.FColumnUserDefined = false;
     G.Invalidate();
 }

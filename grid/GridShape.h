@@ -16,6 +16,8 @@ struct TCustomRyxGrid::TShape {
     /// The row (column) half of Clear, used while the shape is being rebuilt.
     static void ClearRow(TCustomRyxGrid& G);
     static void ClearCol(TCustomRyxGrid& G);
+    static void ResetView(TCustomRyxGrid& G);
+    static void ResetMarks(TCustomRyxGrid& G);
     /// Frees every cell object, leaving empty slots.
     static void ClearItem(TCustomRyxGrid& G);
     static void ClearColumnObj(TCustomRyxGrid& G);
