@@ -21,6 +21,16 @@ std::unique_ptr<TBitmap> White(int W, int H) {
     return b;
 }
 
+// An Arial handle of Height turned a quarter, which no font's properties describe.
+HFONT TurnedArial(int Height) {
+    LOGFONTW l{};
+    l.lfHeight = Height;
+    l.lfEscapement = l.lfOrientation = 900;
+    const char16_t face[] = u"Arial";
+    std::copy(face, face + 6, l.lfFaceName);
+    return CreateFontIndirectW(&l);
+}
+
 }  // namespace
 
 TEST(Colors, SystemColoursResolveOnlyForDrawing) {
@@ -168,13 +178,8 @@ TEST(FontObject, AnAdoptedHandleGivesWayToTheAssignedLook) {
     TFont source;
     source.SetName(u"Arial");
     source.SetHeight(-20);
-    LOGFONTW l{};
-    l.lfHeight = -20;
-    l.lfEscapement = l.lfOrientation = 900;
-    const char16_t face[] = u"Arial";
-    std::copy(face, face + 6, l.lfFaceName);
     TFont f;
-    f.SetHandle(CreateFontIndirectW(&l));
+    f.SetHandle(TurnedArial(-20));
     f.Assign(&source);
     LOGFONTW now{};
     ASSERT_EQ(GetObjectW(f.GetHandle(), sizeof now, &now), int(sizeof now));
@@ -238,12 +243,7 @@ TEST(FontObject, OneFaceSharesOneHandleUntilItsLastFontGoes) {
 // A handle the font adopted stays its own: another font of the same properties makes its own,
 // and a change of colour keeps it.
 TEST(FontObject, AnAdoptedHandleIsNotShared) {
-    LOGFONTW l{};
-    l.lfHeight = -27;
-    l.lfEscapement = l.lfOrientation = 900;
-    const char16_t face[] = u"Arial";
-    std::copy(face, face + 6, l.lfFaceName);
-    const HFONT turned = CreateFontIndirectW(&l);
+    const HFONT turned = TurnedArial(-27);
     TFont f, g;
     f.SetHandle(turned);
     g.SetName(u"Arial");
@@ -262,12 +262,7 @@ TEST(FontObject, AnAdoptedHandleIsNotShared) {
 // Fonts that share a look share its adopted handle too, and keep it until the last of them
 // takes another look; Assign still makes a handle from the properties.
 TEST(FontObject, ASharedLookKeepsItsAdoptedHandleForEveryHolder) {
-    LOGFONTW l{};
-    l.lfHeight = -27;
-    l.lfEscapement = l.lfOrientation = 900;
-    const char16_t face[] = u"Arial";
-    std::copy(face, face + 6, l.lfFaceName);
-    const HFONT turned = CreateFontIndirectW(&l);
+    const HFONT turned = TurnedArial(-27);
     auto f = std::make_unique<TFont>();
     f->SetColor(clRed);
     f->SetHandle(turned);
