@@ -9,7 +9,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev libsdl2-dev zlib1g-dev libjpeg-dev libpng-dev libglib2.0-dev
   libsqlite3-dev libicu-dev libfontconfig-dev libfreetype-dev libcups2-dev
   fonts-arphic-uming fonts-wine fonts-liberation2 fonts-dejavu-core
-  xvfb xauth libx11-dev poppler-utils xdotool xclip twm
+  xvfb xauth libx11-dev poppler-utils xdotool xclip twm xfonts-base xfonts-75dpi
   libgif-dev python3-pil
   libxlsxwriter-dev libminizip-dev libpugixml-dev libfreexl-dev python3-openpyxl python3-xlwt
   libgsf-1-dev libdeflate-dev libxml2-dev doxygen
