@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -471,6 +472,44 @@ pid_t TXServer::Start(const std::vector<std::string>& Args) {
     const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, Pointers(args).data(), Pointers(env).data());
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : 0;
+}
+
+pid_t TXServer::StartWindowManager() {
+    auto* d = static_cast<Display*>(FConnection);
+    if (!d) return 0;
+    // twm takes the screen first and makes its own windows once its fonts are open; it exits
+    // when one is missing, with the screen's requests taken and never answered.
+    auto rootChildren = [d] {
+        Window root, parent, *kids = nullptr;
+        unsigned n = 0;
+        std::vector<Window> v;
+        if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n) && kids) v.assign(kids, kids + n);
+        if (kids) XFree(kids);
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::vector<Window> before = rootChildren();
+    const pid_t pid = Start({"twm"});
+    if (pid <= 0) {
+        FProblem = "twm could not be started";
+        return 0;
+    }
+    for (int i = 0; i < 4000; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            FProblem = "twm exited as it started (status " + std::to_string(WEXITSTATUS(status)) +
+                       "): are the fonts of its titles installed (tools/setup.sh)?";
+            return 0;
+        }
+        if (WindowManagerRuns()) {
+            const std::vector<Window> now = rootChildren();
+            if (!std::includes(before.begin(), before.end(), now.begin(), now.end())) return pid;
+        }
+        usleep(5000);
+    }
+    Stop(pid);
+    FProblem = "twm did not come to manage the screen in 20 seconds";
+    return 0;
 }
 
 void TXServer::Stop(pid_t Pid) {

@@ -78,6 +78,10 @@ public:
             const std::function<void()>& Meanwhile = {});
     // Starts a program on this display that runs until Stop (a window manager).
     pid_t Start(const std::vector<std::string>& Args);
+    // Starts twm and waits until it manages the screen with its windows made: 0, and the
+    // reason in Problem(), when it exits on the way (a window mapped meanwhile would wait for
+    // it forever) or does not come within 20 seconds.
+    pid_t StartWindowManager();
     void Stop(pid_t Pid);
 
 private:

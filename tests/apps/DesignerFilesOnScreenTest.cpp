@@ -104,8 +104,8 @@ protected:
     void ClickAt(TPoint P) { Xdo({"mousemove", std::to_string(P.X), std::to_string(P.Y), "click", "1"}); }
     void StartWindowManager() {
         if (GetParam() != wmTwm) return;
-        WindowManager = Server.Start({"twm"});
-        ASSERT_GT(WindowManager, 0) << "twm did not start";
+        WindowManager = Server.StartWindowManager();
+        ASSERT_GT(WindowManager, 0) << Server.Problem();
         for (int i = 0; i < 2000; ++i) {
             Settle();
             const std::vector<TXId> shown = Server.ShownClients();

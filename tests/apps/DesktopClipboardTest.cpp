@@ -87,7 +87,8 @@ protected:
         ASSERT_TRUE(StartSdlDisplay());
         if (GetParam() == wmTwm) {
             ASSERT_TRUE(Installed("twm")) << "twm is not installed (tools/setup.sh installs it)";
-            WindowManager = Server.Start({"twm"});
+            WindowManager = Server.StartWindowManager();
+            ASSERT_GT(WindowManager, 0) << Server.Problem();
         }
         Window.emplace();
     }

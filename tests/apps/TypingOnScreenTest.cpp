@@ -111,8 +111,8 @@ protected:
     // With twm, it starts once our windows are placed and takes them into its frames.
     void StartWindowManager() {
         if (GetParam() != wmTwm) return;
-        WindowManager = Server.Start({"twm"});
-        ASSERT_GT(WindowManager, 0) << "twm did not start";
+        WindowManager = Server.StartWindowManager();
+        ASSERT_GT(WindowManager, 0) << Server.Problem();
         for (int i = 0; i < 2000; ++i) {
             Settle();
             const std::vector<TXId> shown = Server.ShownClients();
@@ -622,10 +622,8 @@ TEST_P(TypingOnScreen, TheDesignerTakesTheMenuKeysAndTyping) {
 // scrolls with the wheel. The menu key and Shift+F10 open the worksheet's cell menu.
 TEST_P(TypingOnScreen, SmallerFormsScrollAndTheKeyboardReachesTheMenus) {
     if (GetParam() == wmTwm) {
-        WindowManager = Server.Start({"twm"});
-        ASSERT_GT(WindowManager, 0) << "twm did not start";
-        for (int i = 0; i < 4000 && !Server.WindowManagerRuns(); ++i) SDL_Delay(5);
-        ASSERT_TRUE(Server.WindowManagerRuns()) << "twm does not manage the screen";
+        WindowManager = Server.StartWindowManager();
+        ASSERT_GT(WindowManager, 0) << Server.Problem();
     }
     const samples::TDemoWindows w = samples::OpenDemoWindows();
     using namespace samples::invoice;
@@ -709,10 +707,8 @@ TEST_P(TypingOnScreen, SmallerFormsScrollAndTheKeyboardReachesTheMenus) {
 TEST_P(TypingOnScreen, TheDesignersPropertyWindowStaysInSightAndTakesOnlyItsClicks) {
     InstallCellDesigner();
     if (GetParam() == wmTwm) {
-        WindowManager = Server.Start({"twm"});
-        ASSERT_GT(WindowManager, 0) << "twm did not start";
-        for (int i = 0; i < 4000 && !Server.WindowManagerRuns(); ++i) SDL_Delay(5);
-        ASSERT_TRUE(Server.WindowManagerRuns()) << "twm does not manage the screen";
+        WindowManager = Server.StartWindowManager();
+        ASSERT_GT(WindowManager, 0) << Server.Problem();
     }
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("tarvex-inspector-" + std::to_string(getpid()) + ".tvd");

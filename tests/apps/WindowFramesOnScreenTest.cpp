@@ -39,10 +39,8 @@ protected:
         setenv("SDL_VIDEODRIVER", "x11", 1);
         if (GetParam() == wmTwm) {
             ASSERT_TRUE(Installed("twm")) << "twm is not installed (tools/setup.sh installs it)";
-            WindowManager = Server.Start({"twm"});
-            ASSERT_GT(WindowManager, 0) << "twm did not start";
-            for (int i = 0; i < 4000 && !Server.WindowManagerRuns(); ++i) SDL_Delay(5);
-            ASSERT_TRUE(Server.WindowManagerRuns()) << "twm does not manage the screen";
+            WindowManager = Server.StartWindowManager();
+            ASSERT_GT(WindowManager, 0) << Server.Problem();
         }
         ASSERT_TRUE(StartSdlDisplay()) << SDL_GetError();
     }
