@@ -14,6 +14,7 @@
 #include "RotatedText.h"
 #include "CellButtons.h"
 #include "CellPainter.h"
+#include "GridCellTexts.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "VerticalLayout.h"
@@ -495,7 +496,7 @@ bool TCellPainter::PaintCellTexts(TCellPaint& P) {
     }
 
     const TRect textRect{cr.Left + lm, cr.Top + tm, cr.Right - rm, cr.Bottom - bm};
-    if (cell && L.CellType == ctRichEdit && !FGrid->GroupBlank(P.Row, P.Col)) {
+    if (cell && L.CellType == ctRichEdit && !TCustomRyxGrid::TCellTexts(*FGrid).GroupBlank(P.Row, P.Col)) {
         PaintCellRichText(P, textRect);
         return false;
     }
@@ -503,14 +504,15 @@ bool TCellPainter::PaintCellTexts(TCellPaint& P) {
     const bool cellFlows = !L.ShrinkToFit && L.FontAngle % 360 == 0 && !L.CurrencyLines() && flowing;
     if (cell && cellFlows) {
         bool result = false;
-        if (rules.WrappedCheckNeedsBothFields ? !FGrid->BoundCheckInBothFields(L) : !FGrid->BoundCheckCell(L)) {
+        TCustomRyxGrid::TCellTexts texts(*FGrid);
+        if (rules.WrappedCheckNeedsBothFields ? !texts.BoundCheckInBothFields(L) : !texts.BoundCheckCell(L)) {
             CellTextFont(P);
-            result = DrawWrappedText(canvas, L, FGrid->ShownText(L, PaintedText(true)), cr);
+            result = DrawWrappedText(canvas, L, texts.ShownText(L, PaintedText(true)), cr);
         }
         buttons();
         return result;
     }
-    const WideString text = FGrid->ShownText(L, PaintedText(false));
+    const WideString text = TCustomRyxGrid::TCellTexts(*FGrid).ShownText(L, PaintedText(false));
     const TRect frameRect = cell ? InsideFrames(L, cr) : TRect{cr.Left + 1, cr.Top + 1, cr.Right - 1, cr.Bottom - 1};
     if (!cell && text.empty()) {
         if (rules.EmptyLedgerSlotRuled && L.CurrencyLines() && L.PrintCurrencyLine) {

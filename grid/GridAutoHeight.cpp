@@ -7,6 +7,7 @@
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
 #include "RotatedText.h"
+#include "GridCellTexts.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
@@ -18,7 +19,7 @@ namespace tarvex {
 Integer TCustomRyxGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text) {
     if (ErrorRowCol(ARow, ACol)) return FDefaultRowHeight;
     TCellLook look;
-    ResolveLook(look, PeekCell(ARow, ACol), ARow, ACol, nullptr);
+    TCellTexts(*this).ResolveLook(look, PeekCell(ARow, ACol), ARow, ACol, nullptr);
     return MeasureAutoHeight(look, Text);
 }
 
@@ -74,8 +75,9 @@ Integer TCustomRyxGrid::MeasureAutoHeight(const TCellLook& L, const WideString& 
 
 Integer TCustomRyxGrid::AutoHeightOf(Integer ARow, Integer ACol) {
     TCellLook look;
-    ResolveLook(look, PeekCell(ARow, ACol), ARow, ACol, nullptr);
-    return MeasureAutoHeight(look, AutoHeightText(look));
+    TCellTexts texts(*this);
+    texts.ResolveLook(look, PeekCell(ARow, ACol), ARow, ACol, nullptr);
+    return MeasureAutoHeight(look, texts.AutoHeightText(look));
 }
 
 // A position takes part when its cell (not a covered one) or, without a cell, its column has

@@ -11,6 +11,7 @@
 #include "../cells/ChineseMoney.h"
 #include "../cells/FormulaErrors.h"
 #include "../columns/RyxColumn.h"
+#include "GridCellTexts.h"
 #include "GridUtils.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/DateTime.h"
@@ -187,37 +188,38 @@ WideString Masked(AnsiChar Ch, size_t Length) {
 
 }  // namespace
 
-void TCustomRyxGrid::FormatValueText(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero,
-                                     WideString& Text, bool KeepNegInt) {
+void TCustomRyxGrid::TCellTexts::FormatValueText(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero,
+                                                 WideString& Text, bool KeepNegInt) {
     FormatValue(ValueType, Separators, Digits, TrimZero, Text, KeepNegInt);
 }
 
-void TCustomRyxGrid::CutDecimals(WideString& Text, Integer Digits) { CutDigits(Text, Digits); }
+void TCustomRyxGrid::TCellTexts::CutDecimals(WideString& Text, Integer Digits) { CutDigits(Text, Digits); }
 
-WideString TCustomRyxGrid::CellValueText(TCellInfo* Cell) {
+WideString TCustomRyxGrid::TCellTexts::CellValueText(TCellInfo* Cell) {
     if (!Cell) return WideString();
     if (Cell->TextIsFormula()) return FormulaValueText(Cell->GetFormulaValue());
     return ConvertCellText(Cell->GetText());
 }
 
-bool TCustomRyxGrid::GroupBlank(Integer ARow, Integer ACol) const {
-    const TRowInfo* row = GetRowInfo(ARow);
-    const TRyxColumn* column = Columns(ACol);
+bool TCustomRyxGrid::TCellTexts::GroupBlank(Integer ARow, Integer ACol) const {
+    const TRowInfo* row = G.GetRowInfo(ARow);
+    const TRyxColumn* column = G.Columns(ACol);
     if (!row || !column) return false;
-    if (row->RowType == 0 && column->GetColGrouped() && InGroupRows(ARow))
+    if (row->RowType == 0 && column->GetColGrouped() && G.InGroupRows(ARow))
         return true;
     return row->RowType == 2 && ACol < row->GroupedCol;
 }
 
-TCellData* TCustomRyxGrid::OverrideRecord(Integer ARow, Integer ACol, TCellData* CellData) {
+TCellData* TCustomRyxGrid::TCellTexts::OverrideRecord(Integer ARow, Integer ACol, TCellData* CellData) {
     if (CellData) return CellData;
-    FTempCellData->Init();
-    if (OnGetCellData) OnGetCellData(this, ARow, ACol, FTempCellData.get());
-    return FTempCellData.get();
+    G.FTempCellData->Init();
+    if (G.OnGetCellData) G.OnGetCellData(&G, ARow, ACol, G.FTempCellData.get());
+    return G.FTempCellData.get();
 }
 
-void TCustomRyxGrid::ResolveLook(TCellLook& L, TCellInfo* Cell, Integer ARow, Integer ACol, TCellData* CellData) {
-    L.Resolve(this, Cell, ARow, ACol, OverrideRecord(ARow, ACol, CellData));
+void TCustomRyxGrid::TCellTexts::ResolveLook(TCellLook& L, TCellInfo* Cell, Integer ARow, Integer ACol,
+                                             TCellData* CellData) {
+    L.Resolve(&G, Cell, ARow, ACol, OverrideRecord(ARow, ACol, CellData));
 }
 
 namespace {
@@ -228,26 +230,26 @@ bool CheckValued(const TCustomRyxGrid* G, TField* Field, const auto* Owner) {
 
 }  // namespace
 
-bool TCustomRyxGrid::BoundCheckCell(const TCellLook& L) const {
-    if (TField* field = MasterDBField(L.Row, L.Col)) return CheckValued(this, field, L.Cell);
-    if (!IsBodyDBCell(L.Row, L.Col) || !L.Column) return false;
-    return CheckValued(this, L.Column->GetField(), L.Column);
+bool TCustomRyxGrid::TCellTexts::BoundCheckCell(const TCellLook& L) const {
+    if (TField* field = G.MasterDBField(L.Row, L.Col)) return CheckValued(&G, field, L.Cell);
+    if (!G.IsBodyDBCell(L.Row, L.Col) || !L.Column) return false;
+    return CheckValued(&G, L.Column->GetField(), L.Column);
 }
 
-bool TCustomRyxGrid::BoundCheckInBothFields(const TCellLook& L) const {
-    TField* field = MasterDBField(L.Row, L.Col);
-    return field && L.Cell && CheckValued(this, field, L.Cell) && IsBodyDBCell(L.Row, L.Col) && L.Column &&
-           CheckValued(this, L.Column->GetField(), L.Column);
+bool TCustomRyxGrid::TCellTexts::BoundCheckInBothFields(const TCellLook& L) const {
+    TField* field = G.MasterDBField(L.Row, L.Col);
+    return field && L.Cell && CheckValued(&G, field, L.Cell) && G.IsBodyDBCell(L.Row, L.Col) && L.Column &&
+           CheckValued(&G, L.Column->GetField(), L.Column);
 }
 
-WideString TCustomRyxGrid::ShownText(const TCellLook& L, bool Painted, bool WithSymbol) {
+WideString TCustomRyxGrid::TCellTexts::ShownText(const TCellLook& L, bool Painted, bool WithSymbol) {
     TShownTextOptions o;
     o.Painted = Painted;
     o.WithSymbol = WithSymbol;
     return ShownText(L, o);
 }
 
-WideString TCustomRyxGrid::ShownText(const TCellLook& L, const TShownTextOptions& Options) {
+WideString TCustomRyxGrid::TCellTexts::ShownText(const TCellLook& L, const TShownTextOptions& Options) {
     const bool Painted = Options.Painted;
     if (GroupBlank(L.Row, L.Col)) return WideString();
     WideString text;
@@ -266,14 +268,14 @@ WideString TCustomRyxGrid::ShownText(const TCellLook& L, const TShownTextOptions
                 text = ConvertCellText(own);
             }
         } else {
-            text = GetCellText(L.Row, L.Col);
+            text = G.GetCellText(L.Row, L.Col);
         }
     }
-    if (OnGetText) OnGetText(this, L.Row, L.Col, text);
+    if (G.OnGetText) G.OnGetText(&G, L.Row, L.Col, text);
     // A failed formula shows its error as it is: formatted as a number it would read 0.
     if (text.empty() || (failed && FormulaErrorOf(Variant(text)) != fekNone)) return text;
     if (WorkbookFormatted(L, text)) {
-        if (L.PasswordChar != 0) AddPassWord(L.PasswordChar, text);
+        if (L.PasswordChar != 0) G.AddPassWord(L.PasswordChar, text);
         return text;
     }
     // Ledger cells draw their digits column by column from the raw text; a slot of a ledger
@@ -283,31 +285,32 @@ WideString TCustomRyxGrid::ShownText(const TCellLook& L, const TShownTextOptions
     // Cut, not rounded: the stored value keeps its precision.
     if (L.IsNumber) CutDigits(text, L.Digits);
     if (ledger) return text;
-    if (Options.WithSymbol && L.ValueType == vtCurrency) text = FCurrencySymbol + text;
-    if (L.PasswordChar != 0) AddPassWord(L.PasswordChar, text);
+    if (Options.WithSymbol && L.ValueType == vtCurrency) text = G.FCurrencySymbol + text;
+    if (L.PasswordChar != 0) G.AddPassWord(L.PasswordChar, text);
     return text;
 }
 
-WideString TCustomRyxGrid::FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol) {
+WideString TCustomRyxGrid::TCellTexts::FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol) {
     TCellLook look;
     ResolveLook(look, Cell, Cell->GetRow(), Cell->GetCol(), CellData);
     return ShownText(look, false, WithSymbol);
 }
 
+WideString TCustomRyxGrid::TCellTexts::AutoHeightText(const TCellLook& L) { return ShownText(L, true, true); }
+
 WideString TCustomRyxGrid::CellDisplayText(Integer ARow, Integer ACol) {
     if (ErrorRowCol(ARow, ACol)) return WideString();
-    if (GroupBlank(ARow, ACol)) return WideString();
+    TCellTexts texts(*this);
+    if (texts.GroupBlank(ARow, ACol)) return WideString();
     TCellLook look;
-    ResolveLook(look, PeekCell(ARow, ACol), ARow, ACol, nullptr);
-    return ShownText(look, false, false);
+    texts.ResolveLook(look, PeekCell(ARow, ACol), ARow, ACol, nullptr);
+    return texts.ShownText(look, false, false);
 }
-
-WideString TCustomRyxGrid::AutoHeightText(const TCellLook& L) { return ShownText(L, true, true); }
 
 void TCustomRyxGrid::AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData) {
     if (!Cell) return;
     TCellLook look;
-    ResolveLook(look, Cell, Cell->GetRow(), Cell->GetCol(), CellData);
+    TCellTexts(*this).ResolveLook(look, Cell, Cell->GetRow(), Cell->GetCol(), CellData);
     FormatValue(look.ValueType, look.ThousandSeparators, look.Digits, look.TrimZero, Text);
 }
 
@@ -317,7 +320,7 @@ void TCustomRyxGrid::AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxCo
     const TValueType vt = Column->GetValueType();
     // Amounts and dates in Chinese need no override record.
     if (vt == vtChineseCurrency || (!Text.empty() && ChineseConversion(vt, Text))) return;
-    TCellData* data = OverrideRecord(ARow, ACol, CellData);
+    TCellData* data = TCellTexts(*this).OverrideRecord(ARow, ACol, CellData);
     const bool separators = data->TestSet(cdThousandSeparators) ? data->GetThousandSeparators()
                                                                  : Column->GetThousandSeparators();
     const Integer digits = data->TestSet(cdDigits) ? data->GetDigits() : Column->GetDigits();

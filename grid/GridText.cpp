@@ -11,6 +11,7 @@
 #include "../platform/vcl/ClipGuard.h"
 #include "CellDevice.h"
 #include "CellPaintRules.h"
+#include "GridCellTexts.h"
 #include "RotatedText.h"
 #include "CellPainter.h"
 #include "RyxGrid.h"
@@ -34,9 +35,9 @@ UINT HorizontalFlag(TAlignment Alignment) {
 
 }  // namespace
 
-bool TCustomRyxGrid::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text,
-                                     const TRect& Rect) {
-    return Painter().DrawWrappedText(Canvas, L, Text, Rect);
+bool TCustomRyxGrid::TCellTexts::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text,
+                                                 const TRect& Rect) {
+    return G.Painter().DrawWrappedText(Canvas, L, Text, Rect);
 }
 
 bool TCellPainter::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect) {
@@ -95,7 +96,8 @@ bool TCustomRyxGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, TRect& Rect)
     if (!Canvas || !Cell) return false;
     TCellLook look;
     look.Resolve(this, Cell, Cell->GetRow(), Cell->GetCol(), FCellData.get());
-    return DrawWrappedText(Canvas, look, ShownText(look, false, true), Rect);
+    TCellTexts texts(*this);
+    return texts.DrawWrappedText(Canvas, look, texts.ShownText(look, false, true), Rect);
 }
 
 bool TCustomRyxGrid::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
@@ -104,7 +106,7 @@ bool TCustomRyxGrid::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Intege
     TCellLook look;
     look.Resolve(this, nullptr, ARow, ACol, FCellData.get());
     look.Alignment = Alignment;
-    return DrawWrappedText(Canvas, look, Text, Rect);
+    return TCellTexts(*this).DrawWrappedText(Canvas, look, Text, Rect);
 }
 
 TRect TCustomRyxGrid::GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Alignment,

@@ -671,19 +671,12 @@ public:
 
     /// \cond INTERNAL
     // ===== Cell texts: display text, layout, vertical text (GridDisplayText.cpp, GridText.cpp,
-    // VerticalText.cpp) ==========================================================================
+    // VerticalText.cpp; the text of a position as shown, painted, measured: grid/GridCellTexts.h) =
+    class TCellTexts;
     /// Formats Text for the cell's value type; a nil CellData asks OnGetCellData afresh.
     void AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData);
     void AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxColumn* Column, WideString& Text,
                                   TCellData* CellData);
-    /// The display form of a value text (Chinese amounts and dates, separators, decimals,
-    /// percentages, zero trimming); KeepNegInt leaves vtNegInt texts as stored, as print does.
-    static void FormatValueText(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero,
-                                WideString& Text, bool KeepNegInt = false);
-    /// The decimals beyond Digits cut off, not rounded.
-    static void CutDecimals(WideString& Text, Integer Digits);
-    /// What a cell object shows before formatting: a formula's value, else its converted text.
-    static WideString CellValueText(TCellInfo* Cell);
     /// The editor's text: the thousand separators taken out again.
     void DeleteThousandSept(TCellInfo* Cell, WideString& Text);
     void AddPassWord(AnsiChar Ch, WideString& Text);
@@ -700,34 +693,7 @@ public:
     void DrawBoldText() {}
     void DrawVerticalText(Integer Space, TCanvas* Canvas, const TRect& Rect, const WideString& Text,
                           TAlignment Alignment, TVerAlignment VerAlignment);
-    /// The one routine of a position's text: Painted gives the text as the cell drawing shows
-    /// it (ledger cells keep their raw digits for the ruled drawing, bound check-mark cells show
-    /// none), else the display text; WithSymbol puts the currency symbol before an amount;
-    /// KeepNegInt leaves a negative integer as typed; CheckMark decides instead of the look
-    /// whether a bound check-mark cell's value is left out.
-    WideString ShownText(const TCellLook& L, const TShownTextOptions& Options);
-    // Asked by the cell painter as well.
-    /// Group member rows show nothing in their grouped column, footers nothing left of theirs.
-    bool GroupBlank(Integer ARow, Integer ACol) const;
-    /// A bound Boolean or check-valued cell shows a check glyph instead of its text.
-    bool BoundCheckCell(const TCellLook& L) const;
     /// \endcond
-protected:
-    /// \cond INTERNAL
-    TCellData* OverrideRecord(Integer ARow, Integer ACol, TCellData* CellData);
-    /// The display text of a cell object; WithSymbol puts the currency symbol in front.
-    WideString FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol);
-    /// The look of a position with CellData, or with a fresh override record from
-    /// OnGetCellData when CellData is nil.
-    void ResolveLook(TCellLook& L, TCellInfo* Cell, Integer ARow, Integer ACol, TCellData* CellData);
-    WideString ShownText(const TCellLook& L, bool Painted, bool WithSymbol);
-    /// The text an automatic row height is measured by: the text as painted.
-    WideString AutoHeightText(const TCellLook& L);
-    /// Text word-wrapped inside Rect with the look's margins and alignments; true when the
-    /// row height changed instead and nothing was drawn.
-    bool DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect);
-    /// \endcond
-public:
 
     // ===== Automatic row height (GridAutoHeight.cpp) ================================================
     /// The height in pixels Text needs in the cell at (ARow, ACol) with the cell's font,
@@ -1212,8 +1178,6 @@ public:
     bool FocusCellFilled() const;
     /// Whether Canvas is the grid's own window canvas.
     bool IsOwnCanvas(const TCanvas* Canvas) const { return Canvas == FCanvas.get(); }
-    /// Both the master-data field and the column's body field make the position a check mark.
-    bool BoundCheckInBothFields(const TCellLook& L) const;
     /// \endcond
 protected:
     /// \cond INTERNAL

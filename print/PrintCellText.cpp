@@ -5,6 +5,7 @@
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
 #include "../grid/CellPainter.h"
+#include "../grid/GridCellTexts.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
 #include "../grid/VerticalLayout.h"
@@ -20,8 +21,8 @@ void TRyxPrint::AddThousandSept(TCellInfo* Cell, WideString& Text) {
     if (!Cell) return;
     const Integer r = Cell->GetRow(), c = Cell->GetCol();
     TPrintCellData* d = FCellData.get();
-    TCustomRyxGrid::FormatValueText(Cell->GetValueType(), CellThousandSeparators(r, c, d), CellDigits(r, c, d),
-                                    CellTrimZero(r, c, d), Text, true);
+    TCustomRyxGrid::TCellTexts::FormatValueText(Cell->GetValueType(), CellThousandSeparators(r, c, d),
+                                                CellDigits(r, c, d), CellTrimZero(r, c, d), Text, true);
 }
 
 void TRyxPrint::AddPassWord(TCellInfo* Cell, WideString& Text) {
@@ -31,8 +32,8 @@ void TRyxPrint::AddPassWord(TCellInfo* Cell, WideString& Text) {
 void TRyxPrint::AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxColumn* Column, WideString& Text) {
     if (!Column) return;
     TPrintCellData* d = FCellData.get();
-    TCustomRyxGrid::FormatValueText(Column->GetValueType(), CellThousandSeparators(ARow, ACol, d),
-                                    CellDigits(ARow, ACol, d), CellTrimZero(ARow, ACol, d), Text, true);
+    TCustomRyxGrid::TCellTexts::FormatValueText(Column->GetValueType(), CellThousandSeparators(ARow, ACol, d),
+                                                CellDigits(ARow, ACol, d), CellTrimZero(ARow, ACol, d), Text, true);
 }
 
 void TRyxPrint::AddEmptyCellPassWord(TRyxColumn* Column, WideString& Text) {
@@ -71,7 +72,7 @@ void TRyxPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcX, Int
     if (!look.AutoHeight && !look.WordWrap) return;
     const TRect p = Cell->GetPrintRect();
     TCellPainter* painter = PaperPainter(DstX, DstY, AScaleX, AScaleY);
-    painter->DrawWrappedText(Canvas, look, g->ShownText(look, painter->PaintedText(true)),
+    painter->DrawWrappedText(Canvas, look, TCustomRyxGrid::TCellTexts(*g).ShownText(look, painter->PaintedText(true)),
                              {p.Left - SrcX, p.Top - SrcY, p.Right - SrcX, p.Bottom - SrcY});
 }
 

@@ -10,6 +10,7 @@
 #include "cells/CellData.h"
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
+#include "grid/GridCellTexts.h"
 #include "grid/RyxGrid.h"
 #include "grid/TextOutput.h"
 #include "platform/backend/Headless.h"
@@ -22,7 +23,9 @@ namespace tarvex::test {
 class TTextGrid : public TRyxGrid {
 public:
     using TRyxGrid::TRyxGrid;
-    using TCustomRyxGrid::FormatCellText;
+    WideString FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol) {
+        return TCellTexts(*this).FormatCellText(Cell, CellData, WithSymbol);
+    }
     using TCustomRyxGrid::FRowHeights;
 };
 

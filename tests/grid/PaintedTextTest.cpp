@@ -4,6 +4,7 @@
 
 #include "GridFixture.h"
 #include "cells/CellLook.h"
+#include "grid/GridCellTexts.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
 
@@ -16,8 +17,9 @@ public:
     using TProbeGrid::TProbeGrid;
     WideString Measured(Integer R, Integer C) {
         TCellLook look;
-        ResolveLook(look, PeekCell(R, C), R, C, nullptr);
-        return AutoHeightText(look);
+        TCellTexts texts(*this);
+        texts.ResolveLook(look, PeekCell(R, C), R, C, nullptr);
+        return texts.AutoHeightText(look);
     }
 };
 

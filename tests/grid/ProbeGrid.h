@@ -7,6 +7,7 @@
 #include "cells/ObjList.h"
 #include "columns/InnerPanel.h"
 #include "columns/RyxColumn.h"
+#include "grid/GridCellTexts.h"
 #include "grid/RyxGrid.h"
 
 namespace tarvex::test {
@@ -20,7 +21,9 @@ public:
         TRyxGrid::Invalidate();
     }
     using TCustomRyxGrid::FCellList;
-    using TCustomRyxGrid::FormatCellText;
+    WideString FormatCellText(TCellInfo* Cell, TCellData* CellData, bool WithSymbol) {
+        return TCellTexts(*this).FormatCellText(Cell, CellData, WithSymbol);
+    }
     using TCustomRyxGrid::FColumnNameList;
     using TCustomRyxGrid::FCol;
     using TCustomRyxGrid::FFocusIndex;
