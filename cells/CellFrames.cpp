@@ -6,6 +6,7 @@
 #include "CellInfo.h"
 #include "ObjList.h"
 #include "../grid/RyxGrid.h"
+#include "../grid/GridPaintSteps.h"
 
 namespace tarvex {
 
@@ -264,19 +265,19 @@ TARVEX_JUNCTION(RightLine_TopOff, TopRight, 3)
 
 // The eight junction offsets of a single cell with one look at each of the twelve sides
 // that meet at its corners: the four of the cell and two of each neighbour.
-void TCustomRyxGrid::CellLineOffsets(Integer Row, Integer Col, TCellData* CellData, Integer (&Off)[8]) {
-    TCellData* scratch = GetCellDataGet();
-    const bool left = Col >= 1, up = Row >= 1, right = Col < GetCols() - 1, down = Row < GetRows() - 1;
+void TCustomRyxGrid::TPaintSteps::CellLineOffsets(Integer Row, Integer Col, TCellData* CellData, Integer (&Off)[8]) {
+    TCellData* scratch = G.GetCellDataGet();
+    const bool left = Col >= 1, up = Row >= 1, right = Col < G.GetCols() - 1, down = Row < G.GetRows() - 1;
     // Five cells meet the twelve sides: each is looked up once.
-    TCellInfo* const self = PeekCell(Row, Col);
-    TCellInfo* const before = left ? PeekCell(Row, Col - 1) : nullptr;
-    TCellInfo* const above = up ? PeekCell(Row - 1, Col) : nullptr;
-    TCellInfo* const after = right ? PeekCell(Row, Col + 1) : nullptr;
-    TCellInfo* const below = down ? PeekCell(Row + 1, Col) : nullptr;
+    TCellInfo* const self = G.PeekCell(Row, Col);
+    TCellInfo* const before = left ? G.PeekCell(Row, Col - 1) : nullptr;
+    TCellInfo* const above = up ? G.PeekCell(Row - 1, Col) : nullptr;
+    TCellInfo* const after = right ? G.PeekCell(Row, Col + 1) : nullptr;
+    TCellInfo* const below = down ? G.PeekCell(Row + 1, Col) : nullptr;
     auto arm = [&](Integer R, Integer C, TSide S, bool Own, bool Present) {
         if (!Present) return Absent;
         TCellInfo* cell = R == Row ? (C == Col ? self : C < Col ? before : after) : R < Row ? above : below;
-        return ArmOf(this, cell, R, C, Own ? CellData : nullptr, S, scratch, OnGetCellData);
+        return ArmOf(&G, cell, R, C, Own ? CellData : nullptr, S, scratch, G.OnGetCellData);
     };
     const TArm l = arm(Row, Col, sLeft, true, true), t = arm(Row, Col, sTop, true, true),
                r = arm(Row, Col, sRight, true, true), b = arm(Row, Col, sBottom, true, true);

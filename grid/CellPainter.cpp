@@ -15,6 +15,7 @@
 #include "CellButtons.h"
 #include "CellPainter.h"
 #include "GridCellTexts.h"
+#include "GridPaintSteps.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "VerticalLayout.h"
@@ -132,7 +133,7 @@ void TCellPainter::PrepareCellFont(TCellPaint& P, TFont* Font, TCellType Type) {
     TFont* f = P.Canvas->GetFont();
     ApplyTextInk(f, Type);
     // White on the focus colour the single focused cell is filled with.
-    if (P.Focused && FGrid->FocusCellFilled()) f->SetColor(clWhite);
+    if (P.Focused && TCustomRyxGrid::TPaintSteps(*FGrid).FocusCellFilled()) f->SetColor(clWhite);
 }
 
 void TCellPainter::CellTextFont(TCellPaint& P) {
@@ -392,7 +393,7 @@ bool TCellPainter::PaintCell(TCellPaint& P) {
     const TCellDevice& device = *FDevice;
     const TCellPaintRules& rules = FRules;
     TCellInfo* cell = L.Cell;
-    const TPlainLines::TCell plainLines(FGrid->PlainLines(), *this, P);
+    const TPlainLines::TCell plainLines(TCustomRyxGrid::TPaintSteps(*FGrid).PlainLines(), *this, P);
     P.BackColor = PrepareCellCanvas(canvas, L, P.Monochrome);
     if (rules.HonourPrintable && !L.Printable) return false;
     // The rectangle inside the left and top lines.

@@ -12,6 +12,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "CellPainter.h"
+#include "GridPaintSteps.h"
 #include "LinePenCache.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/Graphics.h"
@@ -122,7 +123,7 @@ void TCellDevice::FrameLine(TCanvas* Canvas, TPoint A, TPoint B, Integer Side, I
 void TCellDevice::Joints(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data, const bool (&Sides)[4],
                          Integer (&Off)[8]) const {
     if (Sides[0] && Sides[1] && Sides[2] && Sides[3]) {
-        Grid->CellLineOffsets(Row, Col, Data, Off);
+        TCustomRyxGrid::TPaintSteps(*Grid).CellLineOffsets(Row, Col, Data, Off);
         return;
     }
     std::fill(std::begin(Off), std::end(Off), 0);
@@ -236,6 +237,7 @@ void TCellPainter::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F) {
     const TCellDevice& Device = *FDevice;
     const TCellPaintRules& Rules = FRules;
     TCustomRyxGrid* g = FGrid;
+    TCustomRyxGrid::TPaintSteps steps(*g);
     const TRect& R = F.Rect;
     if (!Canvas || R.IsEmpty()) return;
     TCellInfo* master = F.Slot ? nullptr : g->PeekCell(F.Row, F.Col);
@@ -256,11 +258,11 @@ void TCellPainter::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F) {
     };
     // The colour of a neighbour position behind a switched-off side; Valid false beyond the grid.
     auto neighbour = [&](Integer ARow, Integer ACol, bool& Valid) {
-        if (!Rules.NeighbourSlotOverride) return g->NeighbourDrawColor(ARow, ACol, Valid);
+        if (!Rules.NeighbourSlotOverride) return steps.NeighbourDrawColor(ARow, ACol, Valid);
         Valid = !g->ErrorRowCol(ARow, ACol);
         if (!Valid) return TColor(clNone);
         const TPoint m = masterAt(ARow, ACol);
-        return g->PositionDrawColor(m.Y, m.X, nullptr);
+        return steps.PositionDrawColor(m.Y, m.X, nullptr);
     };
 
     for (Integer r = 0; r < rows; ++r)
@@ -296,10 +298,10 @@ void TCellPainter::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F) {
             // The position whose colour shows behind a switched-off side of its own.
             auto ownColor = [&](TSideCode Side, bool Fallback) {
                 if (Rules.OffSideInOwnColor) {
-                    if (F.Slot) return g->PositionDrawColor(sr, sc, Side == scLeft ? d : nullptr);
-                    if (Fallback) return g->PositionDrawColor(sr, sc, nullptr);
+                    if (F.Slot) return steps.PositionDrawColor(sr, sc, Side == scLeft ? d : nullptr);
+                    if (Fallback) return steps.PositionDrawColor(sr, sc, nullptr);
                     const TPoint m = masterAt(sr, sc);
-                    return g->PositionDrawColor(m.Y, m.X, nullptr);
+                    return steps.PositionDrawColor(m.Y, m.X, nullptr);
                 }
                 if (F.Slot) {
                     if (Side == scLeft && d->TestSet(cdBackColor)) return d->GetBackColor();
@@ -359,18 +361,18 @@ void TCellPainter::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F) {
             };
 
             Integer off[8] = {};
-            if (g->PlainLines().GetGathering())
-                g->PlainLines().GatherJoints(Device, sr, sc, r == 0 && c == 0 ? d : nullptr, sides, off);
+            if (steps.PlainLines().GetGathering())
+                steps.PlainLines().GatherJoints(Device, sr, sc, r == 0 && c == 0 ? d : nullptr, sides, off);
             else Device.Joints(g, sr, sc, r == 0 && c == 0 ? d : nullptr, sides, off);
             const Integer lt = off[0], lb = off[1], tl = off[2], tr = off[3], rt = off[4], rb = off[5], bl = off[6];
             Integer br = off[7];
-            if (g->PlainLines().GetGathering()) {
+            if (steps.PlainLines().GetGathering()) {
                 // Plain lines in the canvas pen, with no corner to touch up, go to the screen
                 // pass; anything else is drawn now, after the lines it gathered so far.
                 bool plain = rows == 1 && cols == 1 && !F.Monochrome;
                 for (int i = 0; i < 8 && plain; ++i) plain = std::abs(off[i]) < 2;
                 const bool keep[4] = {true, F.KeepTop, true, F.KeepBottom};
-                const bool known = (!d || !d->AnySet()) && g->PlainLines().PlainPosition(sr, sc);
+                const bool known = (!d || !d->AnySet()) && steps.PlainLines().PlainPosition(sr, sc);
                 for (int i = 0; i < 4 && plain; ++i) {
                     if (!sides[i]) continue;
                     if (!keep[i]) plain = false;
@@ -383,8 +385,8 @@ void TCellPainter::PaintCellFrame(TCanvas* Canvas, const TCellFrame& F) {
                     {Device.X(s.Left + tl), Device.Y(s.Top)},    {Device.X(s.Right + tr), Device.Y(s.Top)},
                     {Device.X(s.Right), Device.Y(s.Top + rt)},   {Device.X(s.Right), Device.Y(s.Bottom + rb)},
                     {Device.X(s.Left + bl), Device.Y(s.Bottom)}, {Device.X(s.Right + br), Device.Y(s.Bottom)}};
-                if (plain && g->PlainLines().GatherPlainSides(Canvas, sides, ends)) continue;
-                g->PlainLines().Flush();
+                if (plain && steps.PlainLines().GatherPlainSides(Canvas, sides, ends)) continue;
+                steps.PlainLines().Flush();
             }
             if (sides[0]) draw(scLeft, TPoint{s.Left, s.Top}, TPoint{s.Left, s.Bottom}, lt, lb, true);
             if (sides[1]) draw(scTop, TPoint{s.Left, s.Top}, TPoint{s.Right, s.Top}, tl, tr, F.KeepTop);

@@ -17,6 +17,7 @@
 #include "CellDevice.h"
 #include "CellPaintRules.h"
 #include "CellPainter.h"
+#include "GridPaintSteps.h"
 #include "RyxGrid.h"
 
 namespace tarvex {
@@ -110,7 +111,8 @@ bool TCellPainter::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const T
             const Integer rows = cell ? cell->GetRows() : 1, cols = cell ? cell->GetCols() : 1;
             const bool holdsFocus = grid->CurrentRow() >= L.Row && grid->CurrentRow() < L.Row + rows &&
                                     grid->CurrentCol() >= L.Col && grid->CurrentCol() < L.Col + cols;
-            if (holdsFocus && grid->FocusCellFilled()) Canvas->GetFont()->SetColor(clWhite);
+            if (holdsFocus && TCustomRyxGrid::TPaintSteps(*grid).FocusCellFilled())
+                Canvas->GetFont()->SetColor(clWhite);
         }
         const Integer width = grid->DrawRadioButton(Canvas, area, items, cell ? cell->GetItemIndex() : -1, Device);
         PictureRect = TRect{a.Left - Rect.Left, a.Top - Rect.Top, width, a.Height()};

@@ -12,6 +12,7 @@
 #include "../columns/RyxColumn.h"
 #include "CellPaintRules.h"
 #include "GridUtils.h"
+#include "GridPaintSteps.h"
 #include "CellPainter.h"
 #include "GridRepaintRequests.h"
 #include "GridSelecting.h"
@@ -477,9 +478,13 @@ TColor TCustomRyxGrid::GetTransColor(TColor Color) const {
     return static_cast<TColor>(mix(c, FRValue) | (mix(c >> 8, FGValue) << 8) | (mix(c >> 16, FBValue) << 16));
 }
 
-bool TCustomRyxGrid::PrecedingCol3D(Integer ARow, Integer ACol) { return Painter().Preceding3D(ARow, ACol, false); }
+bool TCustomRyxGrid::PrecedingCol3D(Integer ARow, Integer ACol) {
+    return TPaintSteps(*this).Painter().Preceding3D(ARow, ACol, false);
+}
 
-bool TCustomRyxGrid::PrecedingRow3D(Integer ARow, Integer ACol) { return Painter().Preceding3D(ARow, ACol, true); }
+bool TCustomRyxGrid::PrecedingRow3D(Integer ARow, Integer ACol) {
+    return TPaintSteps(*this).Painter().Preceding3D(ARow, ACol, true);
+}
 
 // --- Focus, row selection, fields, height re-layout ----------------------------------------------------
 

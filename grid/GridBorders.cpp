@@ -3,6 +3,7 @@
 #include "../cells/CellData.h"
 #include "../cells/CellInfo.h"
 #include "CellPainter.h"
+#include "GridPaintSteps.h"
 #include "RyxGrid.h"
 
 namespace tarvex {
@@ -22,7 +23,7 @@ void TCustomRyxGrid::Rectangle(TCanvas* Canvas, const TRect& R, Integer CellInde
     f.Focused = Focused;
     f.BackColor = BackColor;
     f.Data = FCellData.get();
-    Painter().PaintCellFrame(Canvas, f);
+    TPaintSteps(*this).Painter().PaintCellFrame(Canvas, f);
 }
 
 void TCustomRyxGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& R, Integer ARow, Integer ACol,
@@ -38,35 +39,35 @@ void TCustomRyxGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& R, Integer
     f.Monochrome = Monochrome;
     f.Selected = Selected;
     f.Data = FCellData.get();
-    Painter().PaintCellFrame(Canvas, f);
+    TPaintSteps(*this).Painter().PaintCellFrame(Canvas, f);
 }
 
 // --- Colours behind switched-off sides ------------------------------------------------------------
 
-TColor TCustomRyxGrid::NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid) {
-    Valid = !ErrorRowCol(ARow, ACol);
+TColor TCustomRyxGrid::TPaintSteps::NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid) {
+    Valid = !G.ErrorRowCol(ARow, ACol);
     if (!Valid) return clNone;
-    if (TCellInfo* c = PeekCell(ARow, ACol)) {
-        TCellInfo* m = c->GetNeedDraw() ? c : PeekCell(c->GetMergeRow(), c->GetMergeCol());
-        return GetCellDrawColor(m ? m : c);
+    if (TCellInfo* c = G.PeekCell(ARow, ACol)) {
+        TCellInfo* m = c->GetNeedDraw() ? c : G.PeekCell(c->GetMergeRow(), c->GetMergeCol());
+        return G.GetCellDrawColor(m ? m : c);
     }
-    TColor color = GetCellBackColor(ARow, ACol);
-    const TRowInfo* r = GetRowInfo(ARow);
-    if (OnDrawCellColor && r && r->RowType == 0) OnDrawCellColor(this, ARow, ACol, color);
+    TColor color = G.GetCellBackColor(ARow, ACol);
+    const TRowInfo* r = G.GetRowInfo(ARow);
+    if (G.OnDrawCellColor && r && r->RowType == 0) G.OnDrawCellColor(&G, ARow, ACol, color);
     return color;
 }
 
-TColor TCustomRyxGrid::PositionDrawColor(Integer ARow, Integer ACol, const TCellData* Data) {
-    if (!Data && OnGetCellData) {
-        FTempCellData->Init();
-        OnGetCellData(this, ARow, ACol, FTempCellData.get());
-        Data = FTempCellData.get();
+TColor TCustomRyxGrid::TPaintSteps::PositionDrawColor(Integer ARow, Integer ACol, const TCellData* Data) {
+    if (!Data && G.OnGetCellData) {
+        G.FTempCellData->Init();
+        G.OnGetCellData(&G, ARow, ACol, G.FTempCellData.get());
+        Data = G.FTempCellData.get();
     }
     if (Data && Data->TestSet(cdBackColor)) return Data->GetBackColor();
-    const TCellInfo* cell = PeekCell(ARow, ACol);
-    TColor color = cell ? cell->GetBackColor() : GetCellBackColor(ARow, ACol);
-    const TRowInfo* row = GetRowInfo(ARow);
-    if (OnDrawCellColor && row && row->RowType == 0) OnDrawCellColor(this, ARow, ACol, color);
+    const TCellInfo* cell = G.PeekCell(ARow, ACol);
+    TColor color = cell ? cell->GetBackColor() : G.GetCellBackColor(ARow, ACol);
+    const TRowInfo* row = G.GetRowInfo(ARow);
+    if (G.OnDrawCellColor && row && row->RowType == 0) G.OnDrawCellColor(&G, ARow, ACol, color);
     return color;
 }
 

@@ -10,6 +10,7 @@
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
 #include "CellPainter.h"
+#include "GridPaintSteps.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/Field.h"
@@ -39,7 +40,7 @@ void TCustomRyxGrid::ApplyCellDataFont(TFont* Font, const TCellData* Data, bool 
 }
 
 bool TCustomRyxGrid::DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect) {
-    return Painter().PaintCellPicture(Canvas, L, Rect, PictureRect);
+    return TPaintSteps(*this).Painter().PaintCellPicture(Canvas, L, Rect, PictureRect);
 }
 
 bool TCustomRyxGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, TRect& PictureRect, Integer,

@@ -6,6 +6,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/ObjList.h"
 #include "CellPainter.h"
+#include "GridPaintSteps.h"
 #include "RyxGrid.h"
 #include "../platform/user/User.h"
 #include "../platform/user/VirtualKeys.h"
@@ -63,34 +64,35 @@ void TCustomRyxGrid::DrawSelection(TCellInfo* Cell, Integer ARow, Integer ACol) 
     const TCellArea rows{0, FLeftTop.Col, FFixRightBottom.Row, FRightBottom.Col};
     const TCellArea cols{FLeftTop.Row, 0, FRightBottom.Row, FFixRightBottom.Col};
     const TCellArea body{FLeftTop.Row, FLeftTop.Col, FRightBottom.Row, FRightBottom.Col};
+    TPaintSteps steps(*this);
     for (const bool leaving : {true, false}) {
         if (leaving && OldMinMoveSelRowCol == MinMoveSelRowCol && OldMaxMoveSelRowCol == MaxMoveSelRowCol) continue;
-        if (fixRows && fixCols && !RepaintSelectionRegion(corner, leaving, ctrl, false)) return;
-        if (fixRows && !RepaintSelectionRegion(rows, leaving, ctrl, false)) return;
-        if (fixCols && !RepaintSelectionRegion(cols, leaving, ctrl, false)) return;
-        if (!RepaintSelectionRegion(body, leaving, ctrl, true)) return;
+        if (fixRows && fixCols && !steps.RepaintSelectionRegion(corner, leaving, ctrl, false)) return;
+        if (fixRows && !steps.RepaintSelectionRegion(rows, leaving, ctrl, false)) return;
+        if (fixCols && !steps.RepaintSelectionRegion(cols, leaving, ctrl, false)) return;
+        if (!steps.RepaintSelectionRegion(body, leaving, ctrl, true)) return;
     }
 }
 
-bool TCustomRyxGrid::RepaintSelectionRegion(const TCellArea& Region, bool Leaving, bool Ctrl, bool Body) {
-    const TRowCol& from = Leaving ? OldMinMoveSelRowCol : MinMoveSelRowCol;
-    const TRowCol& to = Leaving ? OldMaxMoveSelRowCol : MaxMoveSelRowCol;
+bool TCustomRyxGrid::TPaintSteps::RepaintSelectionRegion(const TCellArea& Region, bool Leaving, bool Ctrl, bool Body) {
+    const TRowCol& from = Leaving ? G.OldMinMoveSelRowCol : G.MinMoveSelRowCol;
+    const TRowCol& to = Leaving ? G.OldMaxMoveSelRowCol : G.MaxMoveSelRowCol;
     if (from.Row == -1 || to.Row == -1) return true;
-    const Integer r1 = std::max({from.Row, Region.Row1, 0}), r2 = std::min({to.Row, Region.Row2, FRows - 1});
-    const Integer c1 = std::max({from.Col, Region.Col1, 0}), c2 = std::min({to.Col, Region.Col2, FCols - 1});
-    TCanvas* canvas = GetCanvas();
+    const Integer r1 = std::max({from.Row, Region.Row1, 0}), r2 = std::min({to.Row, Region.Row2, G.FRows - 1});
+    const Integer c1 = std::max({from.Col, Region.Col1, 0}), c2 = std::min({to.Col, Region.Col2, G.FCols - 1});
+    TCanvas* canvas = G.GetCanvas();
     for (Integer r = r1; r <= r2; ++r)
         for (Integer c = c1; c <= c2; ++c) {
             if (Leaving) {
-                if (InBlock(MinMoveSelRowCol, MaxMoveSelRowCol, r, c)) continue;
-            } else if (!(r == FRow && c == FCol) && !(Ctrl && Body) &&
-                       InBlock(OldMinMoveSelRowCol, OldMaxMoveSelRowCol, r, c)) {
+                if (InBlock(G.MinMoveSelRowCol, G.MaxMoveSelRowCol, r, c)) continue;
+            } else if (!(r == G.FRow && c == G.FCol) && !(Ctrl && Body) &&
+                       InBlock(G.OldMinMoveSelRowCol, G.OldMaxMoveSelRowCol, r, c)) {
                 continue;
             }
             const bool selected = !Leaving;
-            TCellInfo* cell = PeekCell(r, c);
-            const bool stop = cell ? DrawFocusSelectCell(canvas, cell, selected, 0, 0)
-                                   : DrawEmptyCell(canvas, r, c, 0, 0, selected, false);
+            TCellInfo* cell = G.PeekCell(r, c);
+            const bool stop = cell ? G.DrawFocusSelectCell(canvas, cell, selected, 0, 0)
+                                   : G.DrawEmptyCell(canvas, r, c, 0, 0, selected, false);
             if (stop) return false;
         }
     return true;
@@ -144,7 +146,8 @@ TRect TCustomRyxGrid::GetSelRect() {
 void TCustomRyxGrid::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side) {
     if (!Canvas) return;
     TPen* pen = Canvas->GetPen();
-    Painter().Device().Stroke(Canvas, P1, P2, Side, pen->GetWidth(), pen->GetColor(), pen->GetStyle());
+    TPaintSteps(*this).Painter().Device().Stroke(Canvas, P1, P2, Side, pen->GetWidth(), pen->GetColor(),
+                                                 pen->GetStyle());
 }
 
 void TCustomRyxGrid::DrawMovingLine(const TPoint& P1, const TPoint& P2) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CellPainter.h"
+#include "GridPaintSteps.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "../platform/rtl/FormatSettings.h"
@@ -19,8 +20,9 @@ constexpr char16_t ChineseDigits[] = u"零壹贰叁肆伍陆柒捌玖";
 void TCustomRyxGrid::DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, const TRect& TextRect, Integer Y,
                                      TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol,
                                      const WideString& Text, double Value, AnsiChar MaskChar, bool Chinese) {
-    Painter().PaintLedger(Canvas, true, TRect{TextRect.Left, LineRect.Top, TextRect.Right + 2, LineRect.Bottom},
-                          TextRect, Y, DecimalColor, ThousandColor, Symbol, Text, Value, MaskChar, Chinese);
+    TPaintSteps(*this).Painter().PaintLedger(
+        Canvas, true, TRect{TextRect.Left, LineRect.Top, TextRect.Right + 2, LineRect.Bottom}, TextRect, Y,
+        DecimalColor, ThousandColor, Symbol, Text, Value, MaskChar, Chinese);
 }
 
 void TCellPainter::PaintLedger(TCanvas* Canvas, bool Lines, const TRect& Columns, const TRect& Clip, Integer TextY,

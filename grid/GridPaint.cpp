@@ -7,6 +7,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "GridMouseSteps.h"
+#include "GridPaintSteps.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "RyxGrid.h"
 
@@ -143,8 +144,9 @@ void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochro
     const Integer leftCol = std::max(FLeftTop.Col, 0), rightCol = std::min(FRightBottom.Col, lastCol);
     const Integer fixRow = std::min(FFixRightBottom.Row, lastRow), fixCol = std::min(FFixRightBottom.Col, lastCol);
 
+    TPaintSteps steps(*this);
     auto step = [&](Integer R, Integer C, const TCellArea& B) {
-        return PaintCellStep(Canvas, R, C, B, X, Y, Monochrome, visible);
+        return steps.PaintCellStep(Canvas, R, C, B, X, Y, Monochrome, visible);
     };
 
     if (FTopPanel) FTopPanel->DrawLeftTopCorner();
@@ -211,9 +213,9 @@ void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochro
     }
 }
 
-bool TCustomRyxGrid::PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, const TCellArea& Bounds, Integer X,
-                                   Integer Y, bool Monochrome, const TRect* Clip) {
-    TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+bool TCustomRyxGrid::TPaintSteps::PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, const TCellArea& Bounds,
+                                                Integer X, Integer Y, bool Monochrome, const TRect* Clip) {
+    TCellInfo* cell = G.FCellList->Get(ARow * G.FCols + ACol);
     if (cell && !cell->GetNeedDraw()) {
         // A merged block is drawn once per region: by its master, or by its first slot here.
         if (ACol > cell->GetMergeCol() && ACol - 1 >= Bounds.Col1 && ACol - 1 <= Bounds.Col2) return false;
@@ -221,13 +223,13 @@ bool TCustomRyxGrid::PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, 
     }
     if (Clip) {
         // Only what the update region holds is painted: a scroll asks for a strip or two.
-        const TRect r = cell ? cell->GetRect() : GetCellRect(ARow, ACol);
+        const TRect r = cell ? cell->GetRect() : G.GetCellRect(ARow, ACol);
         if (Intersection(r, *Clip).IsEmpty() || !RectVisible(Canvas->GetHandle(), &r)) return false;
     }
     Canvas->GetBrush()->SetStyle(bsSolid);
-    const TPlainLines::TStep inStep(FPlainLines);
-    if (cell) return DrawCell(Canvas, cell, X, Y, Monochrome, false);
-    return DrawEmptyCell(Canvas, ARow, ACol, X, Y, Selected(ARow, ACol), Monochrome);
+    const TPlainLines::TStep inStep(G.FPlainLines);
+    if (cell) return G.DrawCell(Canvas, cell, X, Y, Monochrome, false);
+    return G.DrawEmptyCell(Canvas, ARow, ACol, X, Y, G.Selected(ARow, ACol), Monochrome);
 }
 
 void TCustomRyxGrid::FillExcludeRect(TCanvas* Canvas, const TRect& R, const TRect& Ex) {

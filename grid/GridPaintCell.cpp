@@ -7,6 +7,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "CellPainter.h"
+#include "GridPaintSteps.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/Graphics.h"
 
@@ -61,7 +62,7 @@ bool TCustomRyxGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integ
         FEditors.UpdateEditorPos(FEditors.GetEditType(), r);
     }
     p.Origin = TPoint{X + (onScreen ? 0 : FLeftMargin), Y + (onScreen ? 0 : FTopMargin)};
-    return PaintOwnCell(p, master);
+    return TPaintSteps(*this).PaintOwnCell(p, master);
 }
 
 bool TCustomRyxGrid::DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool Selected, Integer X, Integer Y) {
@@ -83,7 +84,7 @@ bool TCustomRyxGrid::DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool 
     p.CellRect = master->GetRect();
     p.CellRect.Offset(-X, -Y);
     p.Origin = TPoint{X + (p.OnScreen ? 0 : FLeftMargin), Y + (p.OnScreen ? 0 : FTopMargin)};
-    return PaintOwnCell(p, master);
+    return TPaintSteps(*this).PaintOwnCell(p, master);
 }
 
 bool TCustomRyxGrid::DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer X, Integer Y,
@@ -104,25 +105,27 @@ bool TCustomRyxGrid::DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, 
     p.CellRect = GetCellRect(ARow, ACol);
     p.CellRect.Offset(-X, -Y);
     if (!p.OnScreen) p.CellRect.Offset(-FLeftMargin, -FTopMargin);
-    return PaintOwnCell(p, nullptr);
+    return TPaintSteps(*this).PaintOwnCell(p, nullptr);
 }
 
-bool TCustomRyxGrid::PaintOwnCell(TCellPaint& P, TCellInfo* Master) {
+bool TCustomRyxGrid::TPaintSteps::PaintOwnCell(TCellPaint& P, TCellInfo* Master) {
     TCellLook look;
-    look.Resolve(this, Master, P.Row, P.Col, FCellData.get());
+    look.Resolve(&G, Master, P.Row, P.Col, G.FCellData.get());
     P.Look = &look;
-    P.Data = FCellData.get();
+    P.Data = G.FCellData.get();
     return Painter().PaintCell(P);
 }
 
-TCellPainter& TCustomRyxGrid::Painter() {
-    if (!FPainter) {
-        FPaintDevice = std::make_unique<TGridCellDevice>(this);
-        FPainter = std::make_unique<TCellPainter>(this, *FPaintDevice, TCellPaintRules());
+TCellPainter& TCustomRyxGrid::TPaintSteps::Painter() {
+    if (!G.FPainter) {
+        G.FPaintDevice = std::make_unique<TGridCellDevice>(&G);
+        G.FPainter = std::make_unique<TCellPainter>(&G, *G.FPaintDevice, TCellPaintRules());
     }
-    return *FPainter;
+    return *G.FPainter;
 }
 
-bool TCustomRyxGrid::FocusCellFilled() const { return FMultiSelBegin.Row == -1 && IsSelectionActive(); }
+bool TCustomRyxGrid::TPaintSteps::FocusCellFilled() const {
+    return G.FMultiSelBegin.Row == -1 && G.IsSelectionActive();
+}
 
 }  // namespace tarvex

@@ -12,6 +12,7 @@
 #include "CellDevice.h"
 #include "CellPaintRules.h"
 #include "GridCellTexts.h"
+#include "GridPaintSteps.h"
 #include "RotatedText.h"
 #include "CellPainter.h"
 #include "RyxGrid.h"
@@ -37,7 +38,7 @@ UINT HorizontalFlag(TAlignment Alignment) {
 
 bool TCustomRyxGrid::TCellTexts::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text,
                                                  const TRect& Rect) {
-    return G.Painter().DrawWrappedText(Canvas, L, Text, Rect);
+    return TPaintSteps(G).Painter().DrawWrappedText(Canvas, L, Text, Rect);
 }
 
 bool TCellPainter::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const WideString& Text, const TRect& Rect) {
@@ -63,8 +64,8 @@ bool TCellPainter::DrawWrappedText(TCanvas* Canvas, const TCellLook& L, const Wi
     // Only the screen resizes rows; a difference of two pixels is left alone so that a row
     // does not flicker between heights.
     const TRowInfo* row = g->GetRowInfo(L.Row);
-    if (g->IsOwnCanvas(Canvas) && !Text.empty() && L.AutoHeight && row && row->Height > 0 &&
-        std::abs(textHeight - room) > 2 && g->GetMaxRowAutoHeightIndex(L.Row) == L.Col) {
+    if (TCustomRyxGrid::TPaintSteps(*g).IsOwnCanvas(Canvas) && !Text.empty() && L.AutoHeight && row &&
+        row->Height > 0 && std::abs(textHeight - room) > 2 && g->GetMaxRowAutoHeightIndex(L.Row) == L.Col) {
         const Integer needed = g->GetRowAutoHeight(L.Row, L.Col, Text);
         if (needed != row->Height) {
             g->SetRowHeight(L.Row, needed);

@@ -1,6 +1,6 @@
 // The plain grid lines of a screen pass over the cells, gathered from the cells whose bodies
 // stay inside their lines and drawn together, each pixel once. The grid holds one
-// (PlainLines()); a pass opens it for its whole length, and the lines gathered so far are
+// (TPaintSteps::PlainLines()); a pass opens it for its whole length, and the lines gathered so far are
 // drawn before anything that may reach over them, at the end of each row and at the end of
 // the pass. Defined in grid/PlainLines.cpp.
 #pragma once

@@ -653,9 +653,6 @@ public:
     Integer LeftLine_BottomOff(Integer Row, Integer Col, TCellData* CellData);
     Integer RightLine_TopOff(Integer Row, Integer Col, TCellData* CellData);
     Integer RightLine_BottomOff(Integer Row, Integer Col, TCellData* CellData);
-    /// All eight of a single cell at once: left line top and bottom end, top line left and
-    /// right end, right line top and bottom end, bottom line left and right end.
-    void CellLineOffsets(Integer Row, Integer Col, TCellData* CellData, Integer (&Off)[8]);
     static Integer Cross_LeftOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
                                  bool F3, Integer W3, bool L4, bool F4, Integer W4);
     static Integer Cross_TopOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
@@ -1155,8 +1152,8 @@ protected:
     bool DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect);
     /// \endcond
 public:
-
-    // ===== Cell painting and borders (GridPaintCell.cpp, GridBorders.cpp, GridDisplayText.cpp) ==
+    // ===== Cell painting and borders (GridPaintCell.cpp, GridBorders.cpp, GridDisplayText.cpp; the
+    //       paint passes' steps, the painter and the frames' colours: grid/GridPaintSteps.h) ========
     /// Each answers true when an automatic row height changed instead; the caller then stops
     /// its drawing pass. X, Y are subtracted from the grid's drawing coordinates.
     virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integer Y, bool Monochrome, bool Unused);
@@ -1170,19 +1167,10 @@ public:
                             bool KeepTop, Integer X, Integer Y, bool Unused, bool Monochrome, bool Selected,
                             bool Focused, TColor BackColor);
     /// \cond INTERNAL
-    /// The grid's cell painter: its own pixels by its own rules, made on first need
-    /// (CellPainter.cpp, CellPainterFrames.cpp, CellPainterPictures.cpp).
-    TCellPainter& Painter();
-    /// Whether a focused cell shows in the focus colour, white text on it: a single cell
-    /// selected while the selection is active.
-    bool FocusCellFilled() const;
-    /// Whether Canvas is the grid's own window canvas.
-    bool IsOwnCanvas(const TCanvas* Canvas) const { return Canvas == FCanvas.get(); }
+    class TPaintSteps;
     /// \endcond
 protected:
     /// \cond INTERNAL
-    /// PaintCell on the grid's own pixels by the grid's rules, the look resolved here.
-    bool PaintOwnCell(TCellPaint& P, TCellInfo* Master);
 
     // ===== Rich text cells (GridRichText.cpp; their neighbours' colours: GridBorders.cpp) ========
     std::unique_ptr<TPooledRichEdit> MakePooledRichEdit();
@@ -1198,14 +1186,6 @@ protected:
     Integer MeasureRichHeight(TCellInfo* Cell, Integer Width);
     /// \endcond
 public:
-    /// \cond INTERNAL
-    /// The colour a missing border is painted in, from the slot at (ARow, ACol) or its master.
-    TColor NeighbourDrawColor(Integer ARow, Integer ACol, bool& Valid);
-    /// \endcond
-    /// The colour of a position as its override record (Data, or OnGetCellData's when nil),
-    /// its cell or slot and OnDrawCellColor on data rows give it, the record first.
-    TColor PositionDrawColor(Integer ARow, Integer ACol, const TCellData* Data);
-
     /// \endcond
 
     // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp,
@@ -1850,23 +1830,6 @@ public:
     /// PaintTo draws it, recorded first so that it scales with the canvas.
     void DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How);
     /// \endcond
-protected:
-    /// \cond INTERNAL
-    /// One visit of the paint loops; true when a row height changed and the pass must stop.
-    bool PaintCellStep(TCanvas* Canvas, Integer ARow, Integer ACol, const TCellArea& Bounds, Integer X,
-                       Integer Y, bool Monochrome, const TRect* Clip);
-    /// \endcond
-public:
-    /// \cond INTERNAL
-    /// The plain grid lines a screen pass gathers and draws together (grid/PlainLines.h).
-    TPlainLines& PlainLines() { return FPlainLines; }
-    /// \endcond
-protected:
-    /// \cond INTERNAL
-    /// One region of a selection repaint; false when a drawing pass had to stop.
-    bool RepaintSelectionRegion(const TCellArea& Region, bool Leaving, bool Ctrl, bool Body);
-    /// \endcond
-public:
 
     // ===== Grid files (GridExchangeForwards.cpp, grid/GridSheetFile.h, CellSave.cpp,
     //       GridStoredCells.cpp, PictureFormats.cpp, ColumnLayout.cpp, GridDesignCells.cpp;

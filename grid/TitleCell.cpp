@@ -2,6 +2,7 @@
 // handler paints all titles on one grid-sized bitmap in grid coordinates; each title cell of
 // a panel copies its own piece of it.
 #include "CellPainter.h"
+#include "GridPaintSteps.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "../platform/vcl/Graphics.h"
@@ -102,7 +103,7 @@ void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColo
     t.SkipFillColor = SkipFillColor;
     t.Selected = Selected;
     t.ColumnTitle = ColumnTitle;
-    if (Grid) return Grid->Painter().PaintTitleCell(t);
+    if (Grid) return TCustomRyxGrid::TPaintSteps(*Grid).Painter().PaintTitleCell(t);
     // Without a grid, the grid's own pixels all the same.
     const TGridCellDevice device(nullptr);
     TCellPainter(nullptr, device, TCellPaintRules()).PaintTitleCell(t);

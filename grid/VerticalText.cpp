@@ -6,6 +6,7 @@
 #include "CellDevice.h"
 #include "RotatedText.h"
 #include "CellPainter.h"
+#include "GridPaintSteps.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "VerticalLayout.h"
@@ -75,7 +76,7 @@ void TCustomRyxGrid::DrawVerticalText(Integer Space, TCanvas* Canvas, const TRec
                                       TAlignment Alignment, TVerAlignment VerAlignment) {
     if (!Canvas || Text.empty()) return;
     const TVerticalLayout layout = LayoutVerticalText(Canvas, Text, Space, Rect.Bottom - Rect.Top);
-    Painter().PaintVerticalLayout(Canvas, layout, Space, Rect, Alignment, VerAlignment);
+    TPaintSteps(*this).Painter().PaintVerticalLayout(Canvas, layout, Space, Rect, Alignment, VerAlignment);
 }
 
 void TCellPainter::PaintVerticalLayout(TCanvas* Canvas, const TVerticalLayout& Layout, Integer Space, const TRect& Rect,

@@ -7,6 +7,7 @@
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
 #include "../grid/CellPainter.h"
+#include "../grid/GridPaintSteps.h"
 #include "../grid/RyxGrid.h"
 #include "PaperCellDevice.h"
 #include "RyxPrint.h"
@@ -283,7 +284,7 @@ bool TRyxPrint::CellShowCurrencyLine(Integer ARow, Integer ACol, TPrintCellData*
 }
 
 TColor TRyxPrint::GetCellDrawColor(Integer ARow, Integer ACol, TPrintCellData* Data) {
-    return FRyxGrid ? FRyxGrid->PositionDrawColor(ARow, ACol, Data) : clWhite;
+    return FRyxGrid ? TCustomRyxGrid::TPaintSteps(*FRyxGrid).PositionDrawColor(ARow, ACol, Data) : clWhite;
 }
 
 // A painter of its own: the page's painter may be placed for a region being drawn.

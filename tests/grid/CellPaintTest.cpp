@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GridFixture.h"
+#include "grid/GridPaintSteps.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
@@ -560,7 +561,7 @@ TEST_F(CellPaintTest, OneLookAtTheCornersAgreesWithTheSingleLookups) {
         for (Integer r = 0; r < 6; ++r)
             for (Integer c = 0; c < 6; ++c) {
                 Integer off[8];
-                Grid->CellLineOffsets(r, c, nullptr, off);
+                TCustomRyxGrid::TPaintSteps(*Grid).CellLineOffsets(r, c, nullptr, off);
                 const Integer single[8] = {Grid->LeftLine_TopOff(r, c, nullptr),  Grid->LeftLine_BottomOff(r, c, nullptr),
                                            Grid->TopLine_LeftOff(r, c, nullptr),  Grid->TopLine_RightOff(r, c, nullptr),
                                            Grid->RightLine_TopOff(r, c, nullptr), Grid->RightLine_BottomOff(r, c, nullptr),

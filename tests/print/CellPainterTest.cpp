@@ -14,6 +14,7 @@
 #include "cells/CellData.h"
 #include "cells/CellLook.h"
 #include "grid/CellPainter.h"
+#include "grid/GridPaintSteps.h"
 #include "grid/RichEditPool.h"
 #include "columns/RyxColumn.h"
 #include "platform/db/DataSource.h"
@@ -604,7 +605,7 @@ TEST_F(CellPainterTest, AFaceRisesUnderTheGridsPanelsAndOnPaperUnderABlockThreeD
         SetUp();
         c.Make(Grid);
         Print->Init();
-        EXPECT_EQ(Grid->Painter().Preceding3D(c.Row, c.Col, c.Down), c.Grid) << "grid";
+        EXPECT_EQ(TCustomRyxGrid::TPaintSteps(*Grid).Painter().Preceding3D(c.Row, c.Col, c.Down), c.Grid) << "grid";
         EXPECT_EQ(Print->PaperPreceding3D(c.Row, c.Col, c.Down), c.Paper) << "paper";
     }
 }
