@@ -16,6 +16,7 @@
 #include "CellPainter.h"
 #include "GridCellTexts.h"
 #include "GridPaintSteps.h"
+#include "GridRichCells.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "VerticalLayout.h"
@@ -454,13 +455,13 @@ void TCellPainter::PaintCellRichText(TCellPaint& P, const TRect& TextRect) {
     const bool wrap = L.AutoHeight || L.WordWrap;
     const TColor color = FGrid->BrushColor(P.SavedBrush, P.Tint);
     if (!FDevice->Rendering().RichTextRecorded) {
-        FGrid->PaintRichText(P.Canvas, cell, width, TextRect, wrap, color);
+        TCustomRyxGrid::TRichCells(*FGrid).PaintRichText(P.Canvas, cell, width, TextRect, wrap, color);
         return;
     }
     const TRect q = FDevice->Map(TextRect);
     if (q.Right > q.Left && q.Bottom > q.Top && TextRect.Width() > 0 && TextRect.Height() > 0)
         PaintRecorded(P.Canvas, TextRect, false, [&](TCanvas* Recording, const TRect& Area) {
-            FGrid->PaintRichText(Recording, cell, width, Area, wrap, color);
+            TCustomRyxGrid::TRichCells(*FGrid).PaintRichText(Recording, cell, width, Area, wrap, color);
         });
     P.Canvas->GetFont()->SetColor(clBlack);
 }

@@ -8,6 +8,7 @@
 #include "../columns/RyxColumn.h"
 #include "RotatedText.h"
 #include "GridCellTexts.h"
+#include "GridRichCells.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
@@ -27,7 +28,7 @@ Integer TCustomRyxGrid::MeasureAutoHeight(const TCellLook& L, const WideString& 
     TCellInfo* cell = L.Cell;
     TRect r = cell ? cell->GetRect() : GetCellRect(L.Row, L.Col);
     if (r.Right - r.Left == 0 || r.Bottom - r.Top == 0) return FDefaultRowHeight;
-    if (cell && L.CellType == ctRichEdit) return MeasureRichHeight(cell, r.Right - r.Left);
+    if (cell && L.CellType == ctRichEdit) return TRichCells(*this).MeasureRichHeight(cell, r.Right - r.Left);
 
     TCanvas* canvas = FDrawBmp->GetCanvas();
     canvas->GetFont()->Assign(L.Font);

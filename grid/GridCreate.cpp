@@ -24,6 +24,7 @@
 #include "GridObjectHost.h"
 #include "GridObjectsLink.h"
 #include "GridOperationsPart.h"
+#include "GridRichCells.h"
 #include "GridSheetFile.h"
 #include "GridStructureSteps.h"
 #include "PrintLink.h"
@@ -189,8 +190,8 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FGValue = static_cast<Byte>((focus >> 8) & 0xFF);
     FBValue = static_cast<Byte>((focus >> 16) & 0xFF);
 
-    FDrawRichList = std::make_unique<TRichEditList>([this] { return MakePooledRichEdit(); });
-    FTempRichList = std::make_unique<TRichEditList>([this] { return MakePooledRichEdit(); });
+    FDrawRichList = std::make_unique<TRichEditList>([this] { return TRichCells(*this).MakePooledRichEdit(); });
+    FTempRichList = std::make_unique<TRichEditList>([this] { return TRichCells(*this).MakePooledRichEdit(); });
 
     FControlStyle = TControlStyle{csAcceptsControls, csCaptureMouse, csOpaque, csDoubleClicks, csReplicatable};
     SetDoubleBuffered(true);

@@ -7,6 +7,7 @@
 #include "../cells/CellLook.h"
 #include "GridEditorsPart.h"
 #include "GridEditorSupport.h"
+#include "GridRichCells.h"
 #include "InplaceRichEdit.h"
 #include "RyxGrid.h"
 #include "../platform/richedit/RichEdit.h"
@@ -18,13 +19,13 @@ namespace tarvex {
 
 // --- Pools ---------------------------------------------------------------------------------------------------
 
-std::unique_ptr<TPooledRichEdit> TCustomRyxGrid::MakePooledRichEdit() {
+std::unique_ptr<TPooledRichEdit> TCustomRyxGrid::TRichCells::MakePooledRichEdit() {
     auto e = std::make_unique<TBaseRichEdit>(nullptr);
-    e->SetGrid(this);
+    e->SetGrid(&G);
     e->SetVisible(false);
     // A grid on no window yet still converts rich text: its controls wait under the
     // application's window.
-    if (GetParent() || GetParentWindow()) e->SetParent(this);
+    if (G.GetParent() || G.GetParentWindow()) e->SetParent(&G);
     else e->SetParentWindow(Application()->GetHandle());
     // The default format a borrower sets reaches only a window.
     e->HandleNeeded();
@@ -37,11 +38,11 @@ TRichEditList& TCustomRyxGrid::GetTempRichList() { return *FTempRichList; }
 
 // The cell's rich text laid out at the canvas's own resolution into TextRect, clipped there,
 // over the background already painted.
-void TCustomRyxGrid::PaintRichText(TCanvas* Canvas, TCellInfo* Cell, Integer Width, const TRect& TextRect, bool Wrap,
-                                   TColor Color) {
+void TCustomRyxGrid::TRichCells::PaintRichText(TCanvas* Canvas, TCellInfo* Cell, Integer Width, const TRect& TextRect,
+                                               bool Wrap, TColor Color) {
     TCanvas* canvas = Canvas;
     {
-        TRichEditLoan e(*FDrawRichList, 5);
+        TRichEditLoan e(*G.FDrawRichList, 5);
         e->SetText(WideString());
         e->SetWidth(Width);
         e->SetWordWrap(Wrap);
@@ -67,11 +68,11 @@ void TCustomRyxGrid::PaintRichText(TCanvas* Canvas, TCellInfo* Cell, Integer Wid
     canvas->GetFont()->SetColor(clBlack);
 }
 
-Integer TCustomRyxGrid::MeasureRichHeight(TCellInfo* Cell, Integer Width) {
-    TRichEditLoan e(*FTempRichList, 3);
+Integer TCustomRyxGrid::TRichCells::MeasureRichHeight(TCellInfo* Cell, Integer Width) {
+    TRichEditLoan e(*G.FTempRichList, 3);
     e->SetWidth(Width);
     Cell->AssignToRich(e.Get());
-    return std::max(GetRTFHeight(e.Get(), FDefaultRowHeight), FDefaultRowHeight);
+    return std::max(GetRTFHeight(e.Get(), G.FDefaultRowHeight), G.FDefaultRowHeight);
 }
 
 // --- The rich text editor ---------------------------------------------------------------------------------------

@@ -1166,26 +1166,10 @@ public:
     void RectangleEmptyCell(TCanvas* Canvas, const TRect& R, Integer ARow, Integer ACol, bool KeepBottom,
                             bool KeepTop, Integer X, Integer Y, bool Unused, bool Monochrome, bool Selected,
                             bool Focused, TColor BackColor);
-    /// \cond INTERNAL
     class TPaintSteps;
-    /// \endcond
-protected:
-    /// \cond INTERNAL
 
-    // ===== Rich text cells (GridRichText.cpp; their neighbours' colours: GridBorders.cpp) ========
-    std::unique_ptr<TPooledRichEdit> MakePooledRichEdit();
-    /// \endcond
-public:
-    /// The cell's rich text laid out at Width and clipped to TextRect, at the canvas's pixels
-    /// per inch (cell painting, and printing through a screen-sized recording).
-    void PaintRichText(TCanvas* Canvas, TCellInfo* Cell, Integer Width, const TRect& TextRect, bool Wrap,
-                       TColor Color);
-protected:
-    /// \cond INTERNAL
-    /// The height a rich text cell needs at Width; DefaultRowHeight at least.
-    Integer MeasureRichHeight(TCellInfo* Cell, Integer Width);
-    /// \endcond
-public:
+    // ===== Rich text cells (grid/GridRichCells.h: GridRichText.cpp) ==============================
+    class TRichCells;
     /// \endcond
 
     // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp,
