@@ -6,6 +6,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "RyxColumn.h"
+#include "../grid/GridCellPictures.h"
 #include "../grid/RotatedText.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
@@ -51,7 +52,7 @@ void TRyxColumn::AutoWidth() {
         TCellLook look;
         look.Resolve(FGrid, cell, row, FIndex, FGrid->OnGetCellData ? data : nullptr);
         canvas->GetFont()->Assign(look.Font ? look.Font : FGrid->GetFont());
-        TCustomRyxGrid::ApplyCellDataFont(canvas->GetFont(), look.Data, true);
+        TCustomRyxGrid::TCellPictures::ApplyCellDataFont(canvas->GetFont(), look.Data, true);
         const Integer margins = look.TextMargins[0] + look.TextMargins[2];
         Integer w = 0;
         const bool ledger = look.ValueType == vtCurrency && look.ShowCurrencyLine;

@@ -14,6 +14,7 @@
 #include "SpreadsheetFormulas.h"
 #include "GridExchange.h"
 #include "SpreadsheetRun.h"
+#include "../grid/GridCellPictures.h"
 #include "../grid/GridUtils.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/DateTime.h"
@@ -658,7 +659,8 @@ void TGridExport::BodyCell(TSheetWorksheet* Sheet, TCellInfo* Cell, Integer Row,
 void TGridExport::Picture(TSheetWorksheet* Sheet, const TSheetRange& Range, Integer Row, Integer Col,
                           TColor Background) {
     TRect place{};
-    if (!G->GetCellPictureBitmap(Row, Col, &FScratch, Background, &FPicture, place)) return;
+    if (!TCustomRyxGrid::TCellPictures(*G).GetCellPictureBitmap(Row, Col, &FScratch, Background, &FPicture, place))
+        return;
     Range.Select();
     const TTempFileGuard file{AnsiToWide(GetTempFile("Ryx", ".bmp"))};
     FPicture.SaveToFile(file.Name);

@@ -17,6 +17,7 @@
 #include "CellDevice.h"
 #include "CellPaintRules.h"
 #include "CellPainter.h"
+#include "GridCellPictures.h"
 #include "GridPaintSteps.h"
 #include "RyxGrid.h"
 
@@ -53,7 +54,7 @@ private:
 
 void TGridCellDevice::AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const {
     Canvas->GetFont()->Assign(Font);
-    TCustomRyxGrid::ApplyCellDataFont(Canvas->GetFont(), Data, true);
+    TCustomRyxGrid::TCellPictures::ApplyCellDataFont(Canvas->GetFont(), Data, true);
 }
 
 void TCellPainter::PaintPictureTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& Area, Integer TileWidth,

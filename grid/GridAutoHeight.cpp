@@ -8,6 +8,7 @@
 #include "../columns/RyxColumn.h"
 #include "RotatedText.h"
 #include "GridCellTexts.h"
+#include "GridCellPictures.h"
 #include "GridRichCells.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
@@ -32,7 +33,7 @@ Integer TCustomRyxGrid::MeasureAutoHeight(const TCellLook& L, const WideString& 
 
     TCanvas* canvas = FDrawBmp->GetCanvas();
     canvas->GetFont()->Assign(L.Font);
-    ApplyCellDataFont(canvas->GetFont(), L.Data, true);
+    TCellPictures::ApplyCellDataFont(canvas->GetFont(), L.Data, true);
     const Word lm = L.TextMargins[0], tm = L.TextMargins[1], rm = L.TextMargins[2], bm = L.TextMargins[3];
     const TAlignment align = L.HorzOver ? L.OverAlignment : L.Alignment;
     const Integer angle = L.FontAngle;

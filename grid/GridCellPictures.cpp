@@ -10,6 +10,7 @@
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
 #include "CellPainter.h"
+#include "GridCellPictures.h"
 #include "GridPaintSteps.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
@@ -20,7 +21,7 @@
 
 namespace tarvex {
 
-void TCustomRyxGrid::ApplyCellDataFont(TFont* Font, const TCellData* Data, bool WithCharset) {
+void TCustomRyxGrid::TCellPictures::ApplyCellDataFont(TFont* Font, const TCellData* Data, bool WithCharset) {
     if (!Font || !Data) return;
     if (Data->TestSet(cdFontName)) Font->SetName(AnsiToWide(Data->GetFontName()));
     TFontStyles style = Font->GetStyle();
@@ -39,8 +40,9 @@ void TCustomRyxGrid::ApplyCellDataFont(TFont* Font, const TCellData* Data, bool 
     if (WithCharset && Data->TestSet(cdFontCharset)) Font->SetCharset(Data->GetFontCharset());
 }
 
-bool TCustomRyxGrid::DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect) {
-    return TPaintSteps(*this).Painter().PaintCellPicture(Canvas, L, Rect, PictureRect);
+bool TCustomRyxGrid::TCellPictures::DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect,
+                                                    TRect& PictureRect) {
+    return TPaintSteps(G).Painter().PaintCellPicture(Canvas, L, Rect, PictureRect);
 }
 
 bool TCustomRyxGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, TRect& PictureRect, Integer,
@@ -48,7 +50,7 @@ bool TCustomRyxGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& 
     if (!Canvas || !Cell || Rect.IsEmpty()) return false;
     TCellLook look;
     look.Resolve(this, Cell, Cell->GetRow(), Cell->GetCol(), FCellData.get());
-    return DrawCellGraphic(Canvas, look, Rect, PictureRect);
+    return TCellPictures(*this).DrawCellGraphic(Canvas, look, Rect, PictureRect);
 }
 
 TCellType TCustomRyxGrid::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, const TRect& Rect,
@@ -57,7 +59,7 @@ TCellType TCustomRyxGrid::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, In
     if (!Columns(ACol)) return ctEdit;
     TCellLook look;
     look.Resolve(this, nullptr, ARow, ACol, FCellData.get());
-    if (Canvas && !Rect.IsEmpty()) DBPicture = DrawCellGraphic(Canvas, look, Rect, PictureRect);
+    if (Canvas && !Rect.IsEmpty()) DBPicture = TCellPictures(*this).DrawCellGraphic(Canvas, look, Rect, PictureRect);
     return look.CellType;
 }
 
@@ -65,7 +67,7 @@ bool TCustomRyxGrid::GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, 
     if (!Bmp || ErrorRowCol(ARow, ACol)) return false;
     TBitmap scratch;
     TRect place{};
-    if (!GetCellPictureBitmap(ARow, ACol, &scratch, clNone, Bmp, place)) return false;
+    if (!TCellPictures(*this).GetCellPictureBitmap(ARow, ACol, &scratch, clNone, Bmp, place)) return false;
     XRatio = static_cast<double>(place.Left) / place.Right;
     YRatio = static_cast<double>(place.Top) / place.Bottom;
     return true;
@@ -86,21 +88,21 @@ bool MayDrawPicture(const TCustomRyxGrid* G, TCellInfo* Cell, Integer ARow, Inte
 
 }  // namespace
 
-bool TCustomRyxGrid::GetCellPictureBitmap(Integer ARow, Integer ACol, TBitmap* Scratch, TColor Background,
-                                          TBitmap* Bmp, TRect& Place) {
-    if (!Scratch || !Bmp || ErrorRowCol(ARow, ACol)) return false;
-    TCellInfo* cell = PeekCell(ARow, ACol);
-    if (!MayDrawPicture(this, cell, ARow, ACol)) return false;
-    const TRect r = cell ? cell->GetRect() : GetCellRect(ARow, ACol);
+bool TCustomRyxGrid::TCellPictures::GetCellPictureBitmap(Integer ARow, Integer ACol, TBitmap* Scratch,
+                                                         TColor Background, TBitmap* Bmp, TRect& Place) {
+    if (!Scratch || !Bmp || G.ErrorRowCol(ARow, ACol)) return false;
+    TCellInfo* cell = G.PeekCell(ARow, ACol);
+    if (!MayDrawPicture(&G, cell, ARow, ACol)) return false;
+    const TRect r = cell ? cell->GetRect() : G.GetCellRect(ARow, ACol);
     const Integer w = r.Width(), h = r.Height();
     if (w <= 0 || h <= 0) return false;
     // Grown only: a run over many cells keeps one surface.
     Scratch->SetSize(std::max<Integer>(Scratch->GetWidth(), w), std::max<Integer>(Scratch->GetHeight(), h));
     // The attributes of this cell, not of whatever was drawn last.
-    FCellData->Init();
-    if (OnGetCellData) OnGetCellData(this, ARow, ACol, FCellData.get());
+    G.FCellData->Init();
+    if (G.OnGetCellData) G.OnGetCellData(&G, ARow, ACol, G.FCellData.get());
     TCellLook look;
-    look.Resolve(this, cell, ARow, ACol, FCellData.get());
+    look.Resolve(&G, cell, ARow, ACol, G.FCellData.get());
     TCanvas* canvas = Scratch->GetCanvas();
     const TRect area{0, 0, w, h};
     TRect pr{};

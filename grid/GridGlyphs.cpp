@@ -8,6 +8,7 @@
 #include "../columns/RyxColumn.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "CellDevice.h"
+#include "GridCellPictures.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
 #include "../platform/user/Paint.h"
@@ -155,7 +156,7 @@ Integer TCustomRyxGrid::GetRadioButton(Integer ARow, Integer ACol, const TPoint&
     TCellData* d = FCellData.get();
     d->Init();
     if (OnGetCellData) OnGetCellData(this, ARow, ACol, d);
-    ApplyCellDataFont(canvas->GetFont(), d, false);
+    TCellPictures::ApplyCellDataFont(canvas->GetFont(), d, false);
     auto margin = [&](TCellDataAttr A, Word Own, Word (TCellData::*Get)() const) {
         return d->TestSet(A) ? (d->*Get)() : Own;
     };

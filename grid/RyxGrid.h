@@ -1083,7 +1083,9 @@ public:
 
     /// \cond INTERNAL
     // ===== Pieces drawn inside cells: tint, pictures, glyphs, ledger, buttons (GridTint.cpp,
-    //       GridCellPictures.cpp, BlobPictures.cpp, GridGlyphs.cpp, GridLedger.cpp; grid/CellButtons.h) ==
+    //       GridCellPictures.cpp, BlobPictures.cpp, GridGlyphs.cpp, GridLedger.cpp; grid/CellButtons.h;
+    //       a cell's picture drawn from its look or for export: grid/GridCellPictures.h) ============
+    class TCellPictures;
     // The painter's pieces, and the painting of a cell on screen, on a printer page or in a
     // recording; the print engine and the designer call them too.
     /// The fill of a cell: selected cells blend towards the focus colour, or towards grey
@@ -1111,11 +1113,6 @@ public:
                                    TRect& PictureRect);
     /// The picture of a cell as drawn, cut to its drawn area; the ratios place it in the cell.
     bool GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, double& XRatio, double& YRatio);
-    /// The same over Background (clNone: over what Scratch held), Scratch kept from call to
-    /// call: Place gets the picture's offset in the cell in Left and Top and the cell's width
-    /// and height in Right and Bottom. The override record is filled afresh for the cell.
-    bool GetCellPictureBitmap(Integer ARow, Integer ACol, TBitmap* Scratch, TColor Background, TBitmap* Bmp,
-                              TRect& Place);
     /// Bmp at its own size, without the pixels of TransColor (clDefault: of its bottom-left
     /// pixel; clNone: a plain copy).
     static void DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bmp, TColor TransColor);
@@ -1140,18 +1137,11 @@ public:
                                    const TCellDevice& Device);
     /// The radio item drawn under a client point, -1 for none.
     Integer GetRadioButton(Integer ARow, Integer ACol, const TPoint& P);
-    /// The font attributes an OnGetCellData handler assigned.
-    static void ApplyCellDataFont(TFont* Font, const TCellData* Data, bool WithCharset);
     /// Digit columns ruled right to left inside TextRect, lines from LineRect's top to bottom.
     void DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, const TRect& TextRect, Integer Y,
                          TColor DecimalColor, TColor ThousandColor, const AnsiString& Symbol, const WideString& Text,
                          double Value, AnsiChar MaskChar, bool Chinese);
-protected:
-    /// \cond INTERNAL
-    /// The picture, check box or radio items of a cell object from its look.
-    bool DrawCellGraphic(TCanvas* Canvas, const TCellLook& L, const TRect& Rect, TRect& PictureRect);
-    /// \endcond
-public:
+
     // ===== Cell painting and borders (GridPaintCell.cpp, GridBorders.cpp, GridDisplayText.cpp; the
     //       paint passes' steps, the painter and the frames' colours: grid/GridPaintSteps.h) ========
     /// Each answers true when an automatic row height changed instead; the caller then stops

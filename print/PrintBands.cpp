@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../grid/GridCellPictures.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
 #include "../platform/rtl/NumberText.h"
@@ -80,7 +81,7 @@ void TPaperCellDevice::TakeSizes() {
 void TPaperCellDevice::AssignFont(TCanvas* Canvas, TFont* Font, const TCellData* Data) const {
     TFont* f = Canvas->GetFont();
     f->Assign(Font);
-    TCustomRyxGrid::ApplyCellDataFont(f, Data, true);
+    TCustomRyxGrid::TCellPictures::ApplyCellDataFont(f, Data, true);
     if (FSizeFonts) f->SetHeight(-ScaledHeight(f->GetSize(), FFontScale));
     f->ShareLook(ZoomedFont(Canvas, f));
 }
