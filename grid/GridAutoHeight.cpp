@@ -7,6 +7,7 @@
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
 #include "RotatedText.h"
+#include "GridAutoHeights.h"
 #include "GridCellTexts.h"
 #include "GridCellPictures.h"
 #include "GridRichCells.h"
@@ -22,16 +23,16 @@ Integer TCustomRyxGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
     if (ErrorRowCol(ARow, ACol)) return FDefaultRowHeight;
     TCellLook look;
     TCellTexts(*this).ResolveLook(look, PeekCell(ARow, ACol), ARow, ACol, nullptr);
-    return MeasureAutoHeight(look, Text);
+    return TAutoHeights(*this).MeasureAutoHeight(look, Text);
 }
 
-Integer TCustomRyxGrid::MeasureAutoHeight(const TCellLook& L, const WideString& Text) {
+Integer TCustomRyxGrid::TAutoHeights::MeasureAutoHeight(const TCellLook& L, const WideString& Text) {
     TCellInfo* cell = L.Cell;
-    TRect r = cell ? cell->GetRect() : GetCellRect(L.Row, L.Col);
-    if (r.Right - r.Left == 0 || r.Bottom - r.Top == 0) return FDefaultRowHeight;
-    if (cell && L.CellType == ctRichEdit) return TRichCells(*this).MeasureRichHeight(cell, r.Right - r.Left);
+    TRect r = cell ? cell->GetRect() : G.GetCellRect(L.Row, L.Col);
+    if (r.Right - r.Left == 0 || r.Bottom - r.Top == 0) return G.FDefaultRowHeight;
+    if (cell && L.CellType == ctRichEdit) return TRichCells(G).MeasureRichHeight(cell, r.Right - r.Left);
 
-    TCanvas* canvas = FDrawBmp->GetCanvas();
+    TCanvas* canvas = G.FDrawBmp->GetCanvas();
     canvas->GetFont()->Assign(L.Font);
     TCellPictures::ApplyCellDataFont(canvas->GetFont(), L.Data, true);
     const Word lm = L.TextMargins[0], tm = L.TextMargins[1], rm = L.TextMargins[2], bm = L.TextMargins[3];
@@ -55,8 +56,8 @@ Integer TCustomRyxGrid::MeasureAutoHeight(const TCellLook& L, const WideString& 
             total += h;
         }
         if (cell && cell->GetRows() > 1)
-            for (Integer i = L.Row + 1; i < L.Row + cell->GetRows() && i < FRows; ++i) total -= GetRowHeight(i);
-        if (total < 0) total = FDefaultRowHeight;
+            for (Integer i = L.Row + 1; i < L.Row + cell->GetRows() && i < G.FRows; ++i) total -= G.GetRowHeight(i);
+        if (total < 0) total = G.FDefaultRowHeight;
     } else {
         for (WideChar c : Text) {
             const WideString one(1, c);
@@ -72,13 +73,13 @@ Integer TCustomRyxGrid::MeasureAutoHeight(const TCellLook& L, const WideString& 
         }
         if (!Text.empty()) total -= space;
     }
-    return std::max(total, FDefaultRowHeight);
+    return std::max(total, G.FDefaultRowHeight);
 }
 
-Integer TCustomRyxGrid::AutoHeightOf(Integer ARow, Integer ACol) {
+Integer TCustomRyxGrid::TAutoHeights::AutoHeightOf(Integer ARow, Integer ACol) {
     TCellLook look;
-    TCellTexts texts(*this);
-    texts.ResolveLook(look, PeekCell(ARow, ACol), ARow, ACol, nullptr);
+    TCellTexts texts(G);
+    texts.ResolveLook(look, G.PeekCell(ARow, ACol), ARow, ACol, nullptr);
     return MeasureAutoHeight(look, texts.AutoHeightText(look));
 }
 
@@ -89,9 +90,9 @@ static bool TakesPart(TCustomRyxGrid* G, Integer ARow, Integer ACol) {
     return G->Columns(ACol)->GetAutoHeight();
 }
 
-bool TCustomRyxGrid::RowHasAutoHeight(Integer ARow) {
-    for (Integer c = 0; c < FCols; ++c)
-        if (TakesPart(this, ARow, c)) return true;
+bool TCustomRyxGrid::TAutoHeights::RowHasAutoHeight(Integer ARow) {
+    for (Integer c = 0; c < G.FCols; ++c)
+        if (TakesPart(&G, ARow, c)) return true;
     return false;
 }
 
@@ -99,7 +100,7 @@ bool TCustomRyxGrid::CalAutoHeight_Row(Integer ARow) {
     if (ErrorRow(ARow) || (GetRowHeight(ARow) == 0 && !FAutoHeightUpdating)) return false;
     Integer height = -1;
     for (Integer c = 0; c < FCols; ++c)
-        if (TakesPart(this, ARow, c)) height = std::max(height, AutoHeightOf(ARow, c));
+        if (TakesPart(this, ARow, c)) height = std::max(height, TAutoHeights(*this).AutoHeightOf(ARow, c));
     if (height < 0 || height == GetRowHeight(ARow)) return false;
     SetRowHeight(ARow, height);
     return true;
@@ -129,7 +130,7 @@ bool TCustomRyxGrid::CalAutoHeight_Col(Integer ACol) {
         TRestore<bool> updating(FAutoHeightUpdating, true);
         for (Integer r = 0; r < FRows; ++r) {
             if (!TakesPart(this, r, ACol)) continue;
-            const Integer h = AutoHeightOf(r, ACol);
+            const Integer h = TAutoHeights(*this).AutoHeightOf(r, ACol);
             if (h == GetRowHeight(r)) continue;
             SetRowHeight(r, h);
             changed = true;
@@ -145,7 +146,7 @@ Integer TCustomRyxGrid::GetMaxRowAutoHeightIndex(Integer ARow) {
     for (Integer c = 0; c < FCols; ++c) {
         TCellInfo* cell = PeekCell(ARow, c);
         if (cell ? !cell->GetNeedDraw() : !Columns(c)->GetAutoHeight()) continue;
-        const Integer h = AutoHeightOf(ARow, c);
+        const Integer h = TAutoHeights(*this).AutoHeightOf(ARow, c);
         if (best < 0 || h > bestHeight) {
             best = c;
             bestHeight = h;

@@ -14,6 +14,7 @@
 #include "../columns/RyxColumn.h"
 #include "CellDevice.h"
 #include "CellPainter.h"
+#include "GridAutoHeights.h"
 #include "PlainLines.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/Graphics.h"
@@ -103,7 +104,8 @@ void TPlainLines::TPass::Flush() {
 }
 
 void TPlainLines::TPass::BeforeRow(Integer ARow) {
-    if (FLines && !FLines->Spans.empty() && FLines->FGrid.RowHasAutoHeight(ARow)) FLines->Flush();
+    if (FLines && !FLines->Spans.empty() && TCustomRyxGrid::TAutoHeights(FLines->FGrid).RowHasAutoHeight(ARow))
+        FLines->Flush();
 }
 
 TPlainLines::TStep::TStep(TPlainLines& Lines) : FLines(Lines) {

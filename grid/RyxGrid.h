@@ -692,22 +692,17 @@ public:
                           TAlignment Alignment, TVerAlignment VerAlignment);
     /// \endcond
 
-    // ===== Automatic row height (GridAutoHeight.cpp) ================================================
+    // ===== Automatic row height (GridAutoHeight.cpp; the measuring: grid/GridAutoHeights.h) ==========
     /// The height in pixels Text needs in the cell at (ARow, ACol) with the cell's font,
     /// width and margins, word-wrapped; GetDefaultRowHeight() at least, and out of range.
     Integer GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text);
     /// \cond INTERNAL
-    /// The height Text needs in a position with its look.
-    Integer MeasureAutoHeight(const TCellLook& L, const WideString& Text);
-    /// The height the text of a position needs as it is painted.
-    Integer AutoHeightOf(Integer ARow, Integer ACol);
+    class TAutoHeights;
     Integer GetMaxRowAutoHeightIndex(Integer ARow);
     /// \endcond
     /// Fits the row's height to the cells in it that fit their row to their text (painting
     /// does this before it draws a row); true when the height changed.
     bool CalAutoHeight_Row(Integer ARow);
-    /// True when a position of the row fits the row's height to its text.
-    bool RowHasAutoHeight(Integer ARow);
     /// Fits every row that has such cells, with one re-layout and repaint at the end.
     void CalAutoHeight();
     /// As CalAutoHeight(), measuring only the cells of column ACol (after its width
