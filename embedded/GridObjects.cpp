@@ -1,6 +1,7 @@
 // The objects placed on the grid: OLE containers and wrapped user controls and charts,
 // anchored to cells and put back at their cells whenever the grid's layout moves.
 #include "../grid/GridObjectHost.h"
+#include "../grid/GridPaintSteps.h"
 #include "GridObjects.h"
 
 #include <algorithm>

@@ -24,6 +24,7 @@
 #include "GridObjectHost.h"
 #include "GridObjectsLink.h"
 #include "GridOperationsPart.h"
+#include "GridPaintSteps.h"
 #include "GridRichCells.h"
 #include "GridSheetFile.h"
 #include "GridStructureSteps.h"
@@ -360,8 +361,8 @@ bool TCustomRyxGrid::TObjectHost::DeactivateObjectsInPlace() {
     return G.FObjects && G.FObjects->DeactivateObjectsInPlace();
 }
 
-void TCustomRyxGrid::DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How) {
-    if (FObjects) FObjects->Draw(Canvas, How);
+void TCustomRyxGrid::TPaintSteps::DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How) {
+    if (G.FObjects) G.FObjects->Draw(Canvas, How);
 }
 
 bool TCustomRyxGrid::IsActiveControl() {

@@ -2,6 +2,7 @@
 // sheet drawn onto another canvas (printer, metafile, bitmap) at a given offset.
 #include "../cells/CellInfo.h"
 #include "../cells/ObjList.h"
+#include "GridPaintSteps.h"
 #include "PrintLink.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
@@ -72,7 +73,8 @@ void TCustomRyxGrid::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Int
             else DrawEmptyCell(Canvas, r, c, xo, yo, false, Monochrome);
         }
     // The objects go over the cells, shifted as the cells are.
-    DrawPlacedObjects(Canvas, TPlacedObjectsDrawing{target, TPoint{xo + FLeftMargin, yo + FTopMargin}, nullptr, nullptr, nullptr});
+    TPaintSteps(*this).DrawPlacedObjects(
+        Canvas, TPlacedObjectsDrawing{target, TPoint{xo + FLeftMargin, yo + FTopMargin}, nullptr, nullptr, nullptr});
 }
 
 }  // namespace tarvex

@@ -1,12 +1,26 @@
 // The steps of the grid's paint passes (GridPaint.cpp, GridPaintCell.cpp, GridFocusPaint.cpp)
 // and what the cell painter asks of the grid for the frames it draws (GridBorders.cpp,
-// cells/CellFrames.cpp). Made on the spot over the grid, holding nothing of its own; the
-// painter's pieces (CellPainter*.cpp, TitleCell.cpp) and the print engine ask it too.
+// cells/CellFrames.cpp), with the objects placed over a drawn region. Made on the spot over the
+// grid, holding nothing of its own; the painter's pieces (CellPainter*.cpp, TitleCell.cpp), the
+// print engine and the placed objects (embedded/GridObjects.cpp) ask it too.
 #pragma once
 
 #include "RyxGrid.h"
 
 namespace tarvex {
+
+/// How DrawPlacedObjects draws a region: View is the region in its own pixels, Offset the
+/// region's corner in the grid's client coordinates, Map a rectangle of the region on the
+/// canvas (none: the same). Offer, when set, decides for each user control and chart; Zoom,
+/// when set, gives the rectangle of the region an object is drawn in (none is left out as
+/// lying outside then).
+struct TCustomRyxGrid::TPlacedObjectsDrawing {
+    TRect View;
+    TPoint Offset;
+    std::function<TRect(const TRect& R)> Map;
+    std::function<bool(TWinControl* Control)> Offer;
+    std::function<TRect(TWinControl* Control, const TRect& R)> Zoom;
+};
 
 class TCustomRyxGrid::TPaintSteps {
 public:
@@ -30,6 +44,9 @@ public:
     bool IsOwnCanvas(const TCanvas* Canvas) const { return Canvas == G.FCanvas.get(); }
     /// The plain grid lines a screen pass gathers and draws together (grid/PlainLines.h).
     TPlainLines& PlainLines() { return G.FPlainLines; }
+    /// The user controls, charts and OLE objects placed over the region, each drawn as its
+    /// PaintTo draws it, recorded first so that it scales with the canvas (GridCreate.cpp).
+    void DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How);
 
     // ===== Frames (GridBorders.cpp, cells/CellFrames.cpp) ====================================
     /// All eight line ends of a single cell at once: left line top and bottom end, top line

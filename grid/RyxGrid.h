@@ -1762,7 +1762,7 @@ public:
 
     // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================
     // (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp;
-    // the placed objects drawn: grid/GridCreate.cpp)
+    // the passes' steps and the placed objects drawn: grid/GridPaintSteps.h)
     /// Draws the grid's cells (frozen regions and body) on Canvas as the screen shows them,
     /// each cell's position less (X, Y); Monochrome draws black on white.
     void DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochrome);
@@ -1783,21 +1783,7 @@ public:
     /// Draws the sheet region at sheet pixel (X, Y), Width x Height, with its corner at (0, 0),
     /// the objects placed over it included.
     void DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer X, Integer Y, bool Monochrome);
-    /// How DrawPlacedObjects draws a region: View is the region in its own pixels, Offset the
-    /// region's corner in the grid's client coordinates, Map a rectangle of the region on the
-    /// canvas (none: the same). Offer, when set, decides for each user control and chart; Zoom,
-    /// when set, gives the rectangle of the region an object is drawn in (none is left out as
-    /// lying outside then).
-    struct TPlacedObjectsDrawing {
-        TRect View;
-        TPoint Offset;
-        std::function<TRect(const TRect& R)> Map;
-        std::function<bool(TWinControl* Control)> Offer;
-        std::function<TRect(TWinControl* Control, const TRect& R)> Zoom;
-    };
-    /// The user controls, charts and OLE objects placed over the region, each drawn as its
-    /// PaintTo draws it, recorded first so that it scales with the canvas.
-    void DrawPlacedObjects(TCanvas* Canvas, const TPlacedObjectsDrawing& How);
+    struct TPlacedObjectsDrawing;
     /// \endcond
 
     // ===== Grid files (GridExchangeForwards.cpp, grid/GridSheetFile.h, CellSave.cpp,

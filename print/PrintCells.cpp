@@ -8,6 +8,7 @@
 #include "../columns/RyxColumn.h"
 #include "../grid/CellButtons.h"
 #include "../grid/CellPainter.h"
+#include "../grid/GridPaintSteps.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/vcl/ClipGuard.h"
@@ -104,7 +105,7 @@ void TRyxPrint::DrawPlacedObjects(TCanvas* Canvas, Integer Width, Integer Height
             r.Bottom = r.Top + Integer(ZoomValue(b.Height()));
             return r;
         };
-    g->DrawPlacedObjects(Canvas, how);
+    TCustomRyxGrid::TPaintSteps(*g).DrawPlacedObjects(Canvas, how);
 }
 
 // --- One cell object ---------------------------------------------------------------------------
