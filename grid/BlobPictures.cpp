@@ -56,11 +56,14 @@ std::unique_ptr<TGraphic> FieldGraphic(TField* Field) {
 
 }  // namespace
 
+// The header holds a 16-bit 1, a 16-bit 256 and the 32-bit length of the rest.
 bool TCustomRyxGrid::IsParadoxGraphic(TField* Field) {
     TBlobField* b = AsBlob(Field);
     return b && HasGraphicHeader(b->GetBlobData());
 }
 
+// JPEG, GIF, metafile, bitmap, or a bitmap behind the graphic header; false and Graphic untouched when it holds none
+// that loads.
 bool TCustomRyxGrid::IsGraphiField(TField* Field, std::unique_ptr<TGraphic>& Graphic) {
     TBlobField* b = AsBlob(Field);
     if (!b) return false;
@@ -89,6 +92,7 @@ bool TCustomRyxGrid::IsGraphiField(TField* Field, std::unique_ptr<TGraphic>& Gra
     return true;
 }
 
+// Nil when AutoShowBlobField is off, the cell is not bound or the field holds no picture.
 std::unique_ptr<TGraphic> TCustomRyxGrid::GetDBCellGraphic(Integer ARow, Integer ACol) {
     if (!FAutoShowBlobField || ErrorRowCol(ARow, ACol)) return nullptr;
     // A master cell shows its own field whatever its column is bound to.

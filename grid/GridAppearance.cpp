@@ -68,6 +68,7 @@ void TCustomRyxGrid::Scroll18BitmapChange(TObject*) {
     ApplyScrollSkin();
 }
 
+// Off while either glyph picture is missing; editors made later join when they are made.
 void TCustomRyxGrid::ApplyScrollSkin() {
     if (!FWScroll || FDestroying) return;
     const bool on = GlyphStrip(FScroll16Bitmap.get()) && GlyphStrip(FScroll18Bitmap.get());

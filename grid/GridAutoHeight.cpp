@@ -19,6 +19,7 @@
 namespace tarvex {
 
 // Measures as the painted text lays out; rich text cells by their laid-out rich text.
+/// \details Measured with the cell's font, width and margins; GetDefaultRowHeight() at least, and out of range.
 Integer TCustomRyxGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text) {
     if (ErrorRowCol(ARow, ACol)) return FDefaultRowHeight;
     TCellLook look;
@@ -96,6 +97,7 @@ bool TCustomRyxGrid::TAutoHeights::RowHasAutoHeight(Integer ARow) {
     return false;
 }
 
+/// \details Painting does this before it draws a row; true when the height changed.
 bool TCustomRyxGrid::CalAutoHeight_Row(Integer ARow) {
     if (ErrorRow(ARow) || (GetRowHeight(ARow) == 0 && !FAutoHeightUpdating)) return false;
     Integer height = -1;
@@ -122,6 +124,7 @@ void TCustomRyxGrid::CalAutoHeight() {
     SettleHeights(this);
 }
 
+/// \details Called after the column's width changed; true when some height changed.
 bool TCustomRyxGrid::CalAutoHeight_Col(Integer ACol) {
     if (ErrorCol(ACol)) return false;
     bool changed = false;
@@ -155,6 +158,7 @@ Integer TCustomRyxGrid::GetMaxRowAutoHeightIndex(Integer ARow) {
     return best;
 }
 
+/// \details Does nothing out of range.
 void TCustomRyxGrid::CellSetting(Integer ARow, Integer ACol) {
     if (ErrorRowCol(ARow, ACol)) return;
     FormatDialog(ARow, ACol, nullptr);

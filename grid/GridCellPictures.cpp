@@ -45,6 +45,8 @@ bool TCustomRyxGrid::TCellPictures::DrawCellGraphic(TCanvas* Canvas, const TCell
     return TPaintSteps(G).Painter().PaintCellPicture(Canvas, L, Rect, PictureRect);
 }
 
+// PictureRect gets the drawn area relative to Rect's corner, with its width and height in Right and Bottom. True only
+// when the picture came from the bound database field.
 bool TCustomRyxGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, TRect& PictureRect, Integer,
                                  Integer) {
     if (!Canvas || !Cell || Rect.IsEmpty()) return false;
@@ -53,6 +55,7 @@ bool TCustomRyxGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& 
     return TCellPictures(*this).DrawCellGraphic(Canvas, look, Rect, PictureRect);
 }
 
+// Answers the cell type the slot is drawn as (a bound Boolean field makes a check box).
 TCellType TCustomRyxGrid::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, const TRect& Rect,
                                                bool& DBPicture, TRect& PictureRect) {
     DBPicture = false;
@@ -129,6 +132,7 @@ bool TCustomRyxGrid::TCellPictures::GetCellPictureBitmap(Integer ARow, Integer A
     return true;
 }
 
+// TransColor clDefault leaves out the pixels of Bmp's bottom-left pixel's colour; clNone makes a plain copy.
 void TCustomRyxGrid::DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bmp, TColor TransColor) {
     if (!Canvas || !Bmp || Bmp->GetEmpty()) return;
     const Integer w = Bmp->GetWidth(), h = Bmp->GetHeight();

@@ -298,6 +298,7 @@ WideString TCustomRyxGrid::TCellTexts::FormatCellText(TCellInfo* Cell, TCellData
 
 WideString TCustomRyxGrid::TCellTexts::AutoHeightText(const TCellLook& L) { return ShownText(L, true, true); }
 
+/// \details The format puts in separators, decimals, dates and amounts. Empty out of range and for group rows' blanks.
 WideString TCustomRyxGrid::CellDisplayText(Integer ARow, Integer ACol) {
     if (ErrorRowCol(ARow, ACol)) return WideString();
     TCellTexts texts(*this);

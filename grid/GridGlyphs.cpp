@@ -78,6 +78,7 @@ std::vector<TRadioPlace> RadioLayout(TCanvas* Canvas, const TRect& R, TRyxString
 
 }  // namespace
 
+// A flat box gets a one-pixel frame of the face or shadow colour.
 void TCustomRyxGrid::DrawCheckFrame(HDC DC, const TRect& Rect, Integer State, bool Enabled, bool Flat, bool Pushed,
                                     bool FaceFrame) {
     if (!DC) return;

@@ -49,6 +49,7 @@ void TCustomRyxGrid::DrawPagesLine(TCanvas* Canvas) {
     }
 }
 
+// The objects placed over it are included.
 void TCustomRyxGrid::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer X, Integer Y, bool Monochrome) {
     if (!Canvas) return;
     if (FUpdateCount > 0 && Canvas == FCanvas.get()) return;

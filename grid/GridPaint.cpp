@@ -115,7 +115,8 @@ void TCustomRyxGrid::Paint() {
     DrawPagesLine(canvas);
 }
 
-/// \details Nothing inside an update bracket when Canvas is the grid's own.
+/// \details Each cell's position less (X, Y); Monochrome draws black on white. Nothing inside an update bracket when
+/// Canvas is the grid's own.
 void TCustomRyxGrid::DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochrome) {
     if (!Canvas || FCellList->GetCount() == 0) return;
     const bool onScreen = Canvas == FCanvas.get();

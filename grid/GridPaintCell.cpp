@@ -33,6 +33,7 @@ void TGridCellDevice::Rule(TCanvas* Canvas, TPoint A, TPoint B) const {
 
 // --- The grid's entries ----------------------------------------------------------------------------------
 
+// X, Y are subtracted from the grid's drawing coordinates; the same holds for DrawFocusSelectCell and DrawEmptyCell.
 bool TCustomRyxGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integer Y, bool Monochrome, bool) {
     if (!Canvas || !Cell) return false;
     const bool onScreen = Canvas == FCanvas.get();

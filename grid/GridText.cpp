@@ -93,6 +93,7 @@ void TCellPainter::PaintWrappedText(TCanvas* Canvas, const WideString& Text, con
     RyxDrawText(dc, Text.c_str(), Integer(Text.size()), r, DrawFlags | HorizontalFlag(Horz));
 }
 
+// True when the row height changed instead and nothing was drawn.
 bool TCustomRyxGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, TRect& Rect) {
     if (!Canvas || !Cell) return false;
     TCellLook look;

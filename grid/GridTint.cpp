@@ -9,6 +9,7 @@
 
 namespace tarvex {
 
+// Selected cells blend towards grey instead while the grid is not active.
 TColor TCustomRyxGrid::BrushColor(TColor Color, bool Selected) {
     if (!Selected) return Color;
     // Only the focused cell is selected: it takes the focus colour as it is.
@@ -16,6 +17,7 @@ TColor TCustomRyxGrid::BrushColor(TColor Color, bool Selected) {
     return IsSelectionActive() ? LightenColor(Color, FFocusColor, true) : LightenColor(Color, clGray, false);
 }
 
+// Contrast pushes the result away from 122.
 TColor TCustomRyxGrid::LightenColor(TColor Color, TColor Other, bool Contrast) {
     const COLORREF a = ColorToRGB(Color), b = ColorToRGB(Other);
     COLORREF result = 0;

@@ -678,8 +678,7 @@ public:
     void DeleteThousandSept(TCellInfo* Cell, WideString& Text);
     void AddPassWord(AnsiChar Ch, WideString& Text);
     void AddEmptyCellPassWord(TRyxColumn* Column, WideString& Text);
-    /// Word-wrapped text inside Rect; true when the row height changed instead and nothing
-    /// was drawn.
+    /// Word-wrapped text inside Rect.
     bool DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, TRect& Rect);
     bool DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TRyxColumn* Column,
                                const WideString& Text, TRect& Rect, TAlignment Alignment);
@@ -693,23 +692,19 @@ public:
     /// \endcond
 
     // ===== Automatic row height (GridAutoHeight.cpp; the measuring: grid/GridAutoHeights.h) ==========
-    /// The height in pixels Text needs in the cell at (ARow, ACol) with the cell's font,
-    /// width and margins, word-wrapped; GetDefaultRowHeight() at least, and out of range.
+    /// The height in pixels Text needs, word-wrapped, in the cell at (ARow, ACol).
     Integer GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text);
     /// \cond INTERNAL
     class TAutoHeights;
     Integer GetMaxRowAutoHeightIndex(Integer ARow);
     /// \endcond
-    /// Fits the row's height to the cells in it that fit their row to their text (painting
-    /// does this before it draws a row); true when the height changed.
+    /// Fits the row's height to the cells in it that fit their row to their text.
     bool CalAutoHeight_Row(Integer ARow);
     /// Fits every row that has such cells, with one re-layout and repaint at the end.
     void CalAutoHeight();
-    /// As CalAutoHeight(), measuring only the cells of column ACol (after its width
-    /// changed); true when some height changed.
+    /// As CalAutoHeight(), measuring only the cells of column ACol.
     bool CalAutoHeight_Col(Integer ACol);
-    /// Opens the cell format dialog on the cell (fonts, frames, value type, ...); does
-    /// nothing out of range.
+    /// Opens the cell format dialog on the cell (fonts, frames, value type, ...).
     void CellSetting(Integer ARow, Integer ACol);
     /// Opens the format dialog on column ACol's settings; does nothing out of range.
     void ColumnSetting(Integer ACol);
@@ -1081,13 +1076,10 @@ public:
     //       GridCellPictures.cpp, BlobPictures.cpp, GridGlyphs.cpp, GridLedger.cpp; grid/CellButtons.h;
     //       a cell's picture drawn from its look or for export: grid/GridCellPictures.h) ============
     class TCellPictures;
-    // The painter's pieces, and the painting of a cell on screen, on a printer page or in a
-    // recording; the print engine and the designer call them too.
-    /// The fill of a cell: selected cells blend towards the focus colour, or towards grey
-    /// while the grid is not active.
+    // The painter's pieces, on screen, on a printer page or in a recording; print and designer call them too.
+    /// The fill of a cell: selected cells blend towards the focus colour.
     TColor BrushColor(TColor Color, bool Selected);
-    /// Per channel the mean of the two colours taken 60 % of the way to 225; Contrast pushes
-    /// the result away from 122.
+    /// Per channel the mean of the two colours taken 60 % of the way to 225.
     static TColor LightenColor(TColor Color, TColor Other, bool Contrast);
     /// Blends every pixel of a 24-bit bitmap in place: 0.4 of its own, 0.6 of the focus colour.
     void AlphaBlendColor(TBitmap* Bitmap);
@@ -1098,31 +1090,22 @@ public:
                                  Integer TileHeight);
     /// The buttons, faces and hint triangle drawn over cells (grid/CellButtons.h).
     TCellButtons& CellButtons() { return *FCellButtons; }
-    /// The cell's picture, check box or radio items inside its graphic margins. PictureRect
-    /// gets the drawn area relative to Rect's corner, with its width and height in Right and
-    /// Bottom. True only when the picture came from the bound database field.
+    /// The cell's picture, check box or radio items inside its graphic margins.
     bool DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, TRect& PictureRect, Integer X, Integer Y);
-    /// The same for a slot without a cell object, from its column; answers the cell type the
-    /// slot is drawn as (a bound Boolean field makes a check box).
+    /// The same for a slot without a cell object, from its column.
     TCellType DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, const TRect& Rect, bool& DBPicture,
                                    TRect& PictureRect);
     /// The picture of a cell as drawn, cut to its drawn area; the ratios place it in the cell.
     bool GetDrawBmpOfCell(Integer ARow, Integer ACol, TBitmap* Bmp, double& XRatio, double& YRatio);
-    /// Bmp at its own size, without the pixels of TransColor (clDefault: of its bottom-left
-    /// pixel; clNone: a plain copy).
+    /// Bmp at its own size, without the pixels of TransColor.
     static void DrawBitmapTransparent(TCanvas* Canvas, Integer X, Integer Y, TBitmap* Bmp, TColor TransColor);
-    /// BLOB pictures (BlobPictures.cpp).
-    /// The picture in the bound BLOB field of the cell's record, read by content; nil when
-    /// AutoShowBlobField is off, the cell is not bound or the field holds no picture.
+    /// The picture in the bound BLOB field of the cell's record, read by content.
     std::unique_ptr<TGraphic> GetDBCellGraphic(Integer ARow, Integer ACol);
-    /// True for a BLOB field whose content starts with the 8-byte graphic header (16-bit 1,
-    /// 16-bit 256, 32-bit length of the rest).
+    /// True for a BLOB field whose content starts with the 8-byte graphic header.
     static bool IsParadoxGraphic(TField* Field);
-    /// The picture in a BLOB field by its content (JPEG, GIF, metafile, bitmap, bitmap behind
-    /// the graphic header); false and Graphic untouched when it holds none that loads.
+    /// The picture in a BLOB field by its content.
     static bool IsGraphiField(TField* Field, std::unique_ptr<TGraphic>& Graphic);
-    /// State 0 unchecked, 1 checked, 2 grayed; a flat box gets a one-pixel frame of the face
-    /// or shadow colour.
+    /// A check box in State 0 unchecked, 1 checked, 2 grayed.
     static void DrawCheckFrame(HDC DC, const TRect& Rect, Integer State, bool Enabled, bool Flat, bool Pushed,
                                bool FaceFrame);
     /// All items in one row when they fit, else in columns; the width of the drawn items.
@@ -1139,8 +1122,7 @@ public:
 
     // ===== Cell painting and borders (GridPaintCell.cpp, GridBorders.cpp, GridDisplayText.cpp; the
     //       paint passes' steps, the painter and the frames' colours: grid/GridPaintSteps.h) ========
-    /// Each answers true when an automatic row height changed instead; the caller then stops
-    /// its drawing pass. X, Y are subtracted from the grid's drawing coordinates.
+    /// Each answers true when an automatic row height changed instead; the caller stops its pass.
     virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integer Y, bool Monochrome, bool Unused);
     virtual bool DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool Selected, Integer X, Integer Y);
     bool DrawEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer X, Integer Y, bool Selected,
@@ -1159,6 +1141,12 @@ public:
 
     // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp,
     //       GridDisplayText.cpp, GridAccessors.cpp) ==================================================
+    /// The text the cell shows: OnGetText, the value type's format, a formula's value.
+    WideString CellDisplayText(Integer ARow, Integer ACol);
+    /// True while an in-place editor is open on the current cell.
+    bool GetEditorMode() const { return FEditors.GetEditorMode(); }
+    /// Whether the user may not edit Cell (as GetCellReadOnly); true for nil.
+    bool CellReadOnly(TCellInfo* Cell);
     /// \cond INTERNAL
     void DrawFocusRect(TCanvas* Canvas);
     void DrawPagesLine(TCanvas* Canvas);
@@ -1170,24 +1158,14 @@ public:
     void SetPrintControl(TGridPrintLink* Value);
     void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, Integer Side);
     TRect GetSelRect();
-    /// \endcond
-    /// The text the cell shows: OnGetText, the value type's format (separators, decimals,
-    /// dates, amounts), a formula's value; empty out of range and for group rows' blanks.
-    WideString CellDisplayText(Integer ARow, Integer ACol);
-    /// \cond INTERNAL
     // Change notices of the grid's pictures and fonts.
     void BackGroundChange(TObject* Sender);
     void ColumnTitleFontChange(TObject* Sender);
     void Scroll16BitmapChange(TObject* Sender);
     void Scroll18BitmapChange(TObject* Sender);
-    /// Skinned scroll bars on the grid and its editors while both glyph pictures are set, off
-    /// otherwise; editors made later join when they are made.
+    /// Skinned scroll bars on the grid and its editors while both glyph pictures are set.
     void ApplyScrollSkin();
     /// \endcond
-    /// True while an in-place editor is open on the current cell.
-    bool GetEditorMode() const { return FEditors.GetEditorMode(); }
-    /// Whether the user may not edit Cell (as GetCellReadOnly); true for nil.
-    bool CellReadOnly(TCellInfo* Cell);
 
     // ===== In-place editors (grid/GridEditorsPart.h); the grid's side: GridEditors.cpp, GridEditText.cpp;
     //       what the editors ask of it: grid/GridEditorSupport.h, GridEditors.cpp, GridDropDown.cpp ===========
@@ -1763,9 +1741,12 @@ public:
     // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================
     // (grid/GridPaint.cpp, grid/GridFocusPaint.cpp, grid/GridPages.cpp, grid/GridAppearance.cpp;
     // the passes' steps and the placed objects drawn: grid/GridPaintSteps.h)
-    /// Draws the grid's cells (frozen regions and body) on Canvas as the screen shows them,
-    /// each cell's position less (X, Y); Monochrome draws black on white.
+    /// Draws the grid's cells (frozen regions and body) on Canvas as the screen shows them.
     void DrawTo(TCanvas* Canvas, Integer X, Integer Y, bool Monochrome);
+    /// Whether the bound print component's page breaks show over the sheet as dotted lines (false).
+    bool GetShowPagesLine() const { return FShowPagesLine; }
+    /// Sets whether the page breaks show (see GetShowPagesLine); repaints.
+    void SetShowPagesLine(bool Value);
     /// \cond INTERNAL
     /// Fills Rect minus ExcludeRect with the canvas brush; the column at ExcludeRect.Right stays.
     void FillExcludeRect(TCanvas* Canvas, const TRect& Rect, const TRect& ExcludeRect);
@@ -1773,15 +1754,7 @@ public:
     void DrawSelection(TCellInfo* Cell, Integer ARow, Integer ACol);
     /// The dotted XOR line of sizing and moving; drawn twice it is gone.
     void DrawMovingLine(const TPoint& P1, const TPoint& P2);
-    /// \endcond
-    /// Whether the page breaks of the bound print component are drawn over the sheet as
-    /// dotted lines (false).
-    bool GetShowPagesLine() const { return FShowPagesLine; }
-    /// Sets whether the page breaks show (see GetShowPagesLine); repaints.
-    void SetShowPagesLine(bool Value);
-    /// \cond INTERNAL
-    /// Draws the sheet region at sheet pixel (X, Y), Width x Height, with its corner at (0, 0),
-    /// the objects placed over it included.
+    /// Draws the sheet region at sheet pixel (X, Y), Width x Height, with its corner at (0, 0).
     void DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer X, Integer Y, bool Monochrome);
     struct TPlacedObjectsDrawing;
     /// \endcond
