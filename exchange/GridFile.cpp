@@ -30,6 +30,7 @@
 #include "NumberTexts.h"
 #include "ZlibStreams.h"
 #include "../grid/FormulaEngine.h"
+#include "../grid/GridScrolling.h"
 #include "../grid/PrintLink.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/db/DataSet.h"
@@ -710,7 +711,7 @@ bool TGridExchange::LoadFromBody(TGridBodyReader& Body) {
                     }
                 }
             } giveBack{this, kept};
-            G.ScrollToOrigin();
+            TCustomRyxGrid::TScrolling::ScrollToOrigin(G);
             const Integer outer = GridFileVersion;
             GridFileVersion = version;
             WideString numberMarks;

@@ -11,6 +11,7 @@
 #include "../cells/FormulaErrors.h"
 #include "GridExchange.h"
 #include "SpreadsheetRun.h"
+#include "../grid/GridScrolling.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/FormatSettings.h"
 #include "../platform/rtl/Strings.h"
@@ -452,7 +453,7 @@ bool TGridExchange::ImportFromExcel(const WideString& FileName, Integer FromRow,
         }
     }
     if (ok || cleared) {
-        G.ScrollToOrigin();
+        TCustomRyxGrid::TScrolling::ScrollToOrigin(G);
         G.CalViewRegion();
         if (G.GetShowPagesLine()) G.GetPages();
         G.Invalidate();

@@ -81,17 +81,17 @@ void TCustomRyxGrid::SetPosition(Integer Value, TScrollBarKind Kind) {
     else if (Value != Position(Kind)) SetScrollPos(FHandle, BarOf(Kind), Value, TRUE);
 }
 
-void TCustomRyxGrid::RewindView(TScrollBarKind Kind) {
-    SetPosition(0, Kind);
-    if (Kind == sbHorizontal) FLeftOff = FLeftSpace;
-    else FTopOff = FTopSpace;
+void TCustomRyxGrid::TScrolling::RewindView(TCustomRyxGrid& G, TScrollBarKind Kind) {
+    G.SetPosition(0, Kind);
+    if (Kind == sbHorizontal) G.FLeftOff = G.FLeftSpace;
+    else G.FTopOff = G.FTopSpace;
 }
 
-void TCustomRyxGrid::ScrollToOrigin() {
-    SetPosition(0, sbHorizontal);
-    SetPosition(0, sbVertical);
-    FLeftOff = FLeftSpace;
-    FTopOff = FTopSpace;
+void TCustomRyxGrid::TScrolling::ScrollToOrigin(TCustomRyxGrid& G) {
+    G.SetPosition(0, sbHorizontal);
+    G.SetPosition(0, sbVertical);
+    G.FLeftOff = G.FLeftSpace;
+    G.FTopOff = G.FTopSpace;
 }
 
 Integer TCustomRyxGrid::TScrolling::ControlSize(TCustomRyxGrid& G, TScrollBarKind Kind, bool ControlSB, bool AssumeSB) {

@@ -1,7 +1,9 @@
 // The grid's own scroll steps (GridScroll.cpp; the frozen view region: GridMerge.cpp; the hint's
 // cell: GridHitTest.cpp): the bars' ranges and page sizes, one scroll code applied and the view
 // re-placed, the pixels copied on a scroll, the size of one step by a row or column, and the
-// row, column or cell under a pixel. Only the grid's files use them.
+// row, column or cell under a pixel, the view rewound to the sheet's start (as the grid
+// files, the workbook import and row and column moves leave it). Only the grid and its
+// operations and exchange use them.
 #pragma once
 
 #include "RyxGrid.h"
@@ -38,6 +40,10 @@ struct TCustomRyxGrid::TScrolling {
     static Integer GetLeftFixSpace(const TCustomRyxGrid& G);
     static Integer GetTopFixSpace(const TCustomRyxGrid& G);
     static void CalFixViewRegion(TCustomRyxGrid& G);
+    /// The view back at the start of one axis: the thumb at 0, the sheet at its margin space.
+    static void RewindView(TCustomRyxGrid& G, TScrollBarKind Kind);
+    /// The view at the sheet's top left, the scroll positions at 0.
+    static void ScrollToOrigin(TCustomRyxGrid& G);
     /// The cell under P as InternalCellFromPoint finds it, without pulling the point into the
     /// sheet: nil and (-1, -1) outside it.
     static TCellInfo* HintCellFromPoint(TCustomRyxGrid& G, const TPoint& P, Integer& ARow, Integer& ACol);

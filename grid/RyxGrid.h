@@ -911,10 +911,6 @@ public:
     /// \cond INTERNAL
     /// Moves the thumb only; callers re-place the view with the scroll code 255.
     void SetPosition(Integer Value, TScrollBarKind Kind);
-    /// The view back at the start of one axis: the thumb at 0, the sheet at its margin space.
-    void RewindView(TScrollBarKind Kind);
-    /// The view at the sheet's top left, the scroll positions at 0.
-    void ScrollToOrigin();
     /// \endcond
     /// The scroll position of a bar in pixels (kept for a bar GetScrollBars() hides); 0
     /// without a window.

@@ -10,6 +10,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "../grid/GridRearrange.h"
+#include "../grid/GridScrolling.h"
 #include "../grid/GridUtils.h"
 #include "../grid/FormulaEngine.h"
 #include "../grid/RyxGrid.h"
@@ -165,7 +166,7 @@ bool TGridOperations::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
         const Integer pivot = AFrom < ATo ? AFrom + ACount : AFrom;
         FGrid.Rearrange().RotateCols(lo, pivot, hi);
         FGrid.CalTotalWH(2, AFrom < ATo ? AFrom : 0);
-        FGrid.RewindView(sbHorizontal);
+        TCustomRyxGrid::TScrolling::RewindView(FGrid, sbHorizontal);
         FGrid.CalViewRegion();
         if (FGrid.GetShowPagesLine()) FGrid.GetPages();
         FGrid.SetSortMark(oldSort == -1 ? -1 : NewIndex(AFrom, ACount, oldSort, ATo), FGrid.GetSortingColASC());
@@ -208,7 +209,7 @@ bool TGridOperations::MoveRow(Integer AFrom, Integer ACount, Integer ATo) {
         }
         FGrid.CalMergeCell();
         FGrid.CalTotalWH(1, lo);
-        FGrid.RewindView(sbVertical);
+        TCustomRyxGrid::TScrolling::RewindView(FGrid, sbVertical);
         FGrid.CalViewRegion();
         if (FGrid.GetShowPagesLine()) FGrid.GetPages();
         FixFormulasAfterMove(false, AFrom, ACount, ATo);
