@@ -8,6 +8,7 @@
 #include "../columns/RyxColumn.h"
 #include "GridOutline.h"
 #include "GridRearrange.h"
+#include "GridShape.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 
@@ -200,7 +201,7 @@ void TGridOutline::CancelGroup() {
             }
         }
         if (removed > 0) {
-            FGrid->DeleteMarkedRows(gone);
+            TCustomRyxGrid::TShape::DeleteMarkedRows(*FGrid, gone);
             // A sort range that ends before the last row gives back the group rows it took in.
             FGrid->Rearrange().ShiftSortEndRow(-removedInRange);
         }

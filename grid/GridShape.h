@@ -1,7 +1,9 @@
 // The grid's own steps of changing its shape (GridCounts.cpp, GridStructure.cpp): the row and
-// column counts set without checks, the cells and columns freed, a slot taken out. Only the
-// grid's files use them.
+// column counts set without checks, the cells and columns freed, a slot taken out, the rows
+// an outline's groups drop taken out at once. Only the grid's files use them.
 #pragma once
+
+#include <vector>
 
 #include "RyxGrid.h"
 
@@ -24,6 +26,10 @@ struct TCustomRyxGrid::TShape {
     /// Frees the cell of a slot and removes the slot; DeleteItem2 leaves the slot empty.
     static void DeleteItem(TCustomRyxGrid& G, Integer Index);
     static void DeleteItem2(TCustomRyxGrid& G, Integer Index);
+    /// Takes out every row marked in Gone (a flag per row) in one pass: merged areas that
+    /// reach into them keep the rows that stay, closed up; the current cell, the selection
+    /// and the formulas follow.
+    static void DeleteMarkedRows(TCustomRyxGrid& G, const std::vector<bool>& Gone);
 };
 
 }  // namespace tarvex

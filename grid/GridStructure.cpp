@@ -608,10 +608,10 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     TStructureSteps(*this).FinishDelete(true, ARow, announce, recalc);
 }
 
-void TCustomRyxGrid::DeleteMarkedRows(const std::vector<bool>& Gone) {
+void TCustomRyxGrid::TShape::DeleteMarkedRows(TCustomRyxGrid& G, const std::vector<bool>& Gone) {
     auto gone = [&Gone](Integer r) { return size_t(r) < Gone.size() && Gone[size_t(r)]; };
     Integer removed = 0, top = -1;
-    for (Integer r = 0; r < FRows; ++r)
+    for (Integer r = 0; r < G.FRows; ++r)
         if (gone(r)) {
             ++removed;
             if (top < 0) top = r;
@@ -619,58 +619,58 @@ void TCustomRyxGrid::DeleteMarkedRows(const std::vector<bool>& Gone) {
     if (removed == 0) return;
     // Areas that reach into rows that go keep the rows that stay, closed up; one whose
     // master goes passes to the first of them.
-    for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-        auto* m = FMergeCells->Get(i);
+    for (Integer i = G.FMergeCells->GetCount() - 1; i >= 0; --i) {
+        auto* m = G.FMergeCells->Get(i);
         if (!m || !m->GetData() || m->GetRows() < 2) continue;
         const Integer mr = m->GetRow(), span = m->GetRows();
         Integer kept = 0, first = -1;
-        for (Integer r = mr; r < mr + span && r < FRows; ++r)
+        for (Integer r = mr; r < mr + span && r < G.FRows; ++r)
             if (!gone(r)) {
                 ++kept;
                 if (first < 0) first = r;
             }
         if (kept == span || first < 0) continue;
         if (first == mr) m->GetData()->FRows = uint32_t(kept);
-        else TStructureSteps(*this).MakePartMaster(first, m->GetCol(), kept, m->GetCols());
+        else TStructureSteps(G).MakePartMaster(first, m->GetCol(), kept, m->GetCols());
     }
     // The cells below close up in one pass.
-    void** slots = FCellList->GetList();
-    const size_t w = size_t(FCols);
-    for (Integer r = top; r < FRows; ++r)
+    void** slots = G.FCellList->GetList();
+    const size_t w = size_t(G.FCols);
+    for (Integer r = top; r < G.FRows; ++r)
         if (gone(r))
-            for (Integer c = 0; c < FCols; ++c) TStructureSteps(*this).FreeSlot(r * FCols + c);
+            for (Integer c = 0; c < G.FCols; ++c) TStructureSteps(G).FreeSlot(r * G.FCols + c);
     size_t write = size_t(top);
-    for (Integer r = top; r < FRows; ++r) {
+    for (Integer r = top; r < G.FRows; ++r) {
         if (gone(r)) continue;
         if (size_t(r) != write) {
             std::copy(slots + size_t(r) * w, slots + size_t(r + 1) * w, slots + write * w);
-            FRowHeights[write] = FRowHeights[size_t(r)];
+            G.FRowHeights[write] = G.FRowHeights[size_t(r)];
         }
         ++write;
     }
-    FRows -= removed;
-    FRowHeights.resize(size_t(FRows));
-    FCellList->SetCount(FRows * FCols);
-    for (Integer i = top * FCols; i < FRows * FCols; ++i)
-        if (TCellInfo* cell = FCellList->Get(i)) cell->SetRow(i / FCols);
-    if (FRow >= FRows) FRow = FRows - 1;
-    FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
-    CalMergeCell();
+    G.FRows -= removed;
+    G.FRowHeights.resize(size_t(G.FRows));
+    G.FCellList->SetCount(G.FRows * G.FCols);
+    for (Integer i = top * G.FCols; i < G.FRows * G.FCols; ++i)
+        if (TCellInfo* cell = G.FCellList->Get(i)) cell->SetRow(i / G.FCols);
+    if (G.FRow >= G.FRows) G.FRow = G.FRows - 1;
+    G.FFocusIndex = G.FRow >= 0 && G.FCol >= 0 ? G.FRow * G.FCols + G.FCol : -1;
+    G.CalMergeCell();
     // Each run of rows taken out closes up one edge, before the first row kept after it; the
     // areas are marked again first, as the setters that join it spread over area edges.
     Integer at = 0;
     bool closed = false;
-    for (Integer r = 0; r < FRows + removed; ++r) {
+    for (Integer r = 0; r < G.FRows + removed; ++r) {
         if (gone(r)) {
             closed = true;
             continue;
         }
-        if (closed) JoinClosedEdge(this, true, at);
+        if (closed) JoinClosedEdge(&G, true, at);
         closed = false;
         ++at;
     }
-    TSelecting::ClampSelection(*this);
-    RebuildFormulaDependencies();
+    TSelecting::ClampSelection(G);
+    G.RebuildFormulaDependencies();
 }
 
 void TCustomRyxGrid::DeleteCol(Integer ACol) {

@@ -992,10 +992,6 @@ public:
     void DeleteRow(Integer ARow);
     /// Deletes column ACol (kept inside the grid) with its cells; as DeleteRow otherwise.
     void DeleteCol(Integer ACol);
-    /// Takes out every row marked in Gone (a flag per row) in one pass: merged areas that
-    /// reach into them keep the rows that stay, closed up; the current cell, the selection
-    /// and the formulas follow.
-    void DeleteMarkedRows(const std::vector<bool>& Gone);
 
     // ===== Hit testing (GridHitTest.cpp; the hint's cell under a point: grid/GridScrolling.h) ===
     /// The cell under client point P (a point off the sheet counts as its nearest cell), a
