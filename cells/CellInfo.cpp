@@ -11,6 +11,7 @@
 
 #include "ObjList.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridFormulaSteps.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/vcl/Pictures.h"
 
@@ -204,7 +205,9 @@ void TCellInfo::InternalSetText(const WideString& Value) { KeepText(Value); }
 
 void TCellInfo::KeepText(const WideString& Value) {
     // Taken before the old text goes: Value may be what the cell holds.
-    const TFormulaText* shared = IsFormulaText(Value) ? FOwner->FormulaTexts().Acquire(Value, FRow, FCol) : nullptr;
+    const TFormulaText* shared = IsFormulaText(Value)
+                                     ? TCustomRyxGrid::TFormulaSteps(*FOwner).FormulaTexts().Acquire(Value, FRow, FCol)
+                                     : nullptr;
     DropShared();
     if (!shared) {
         AssignText(FText, Value);
@@ -217,7 +220,7 @@ void TCellInfo::KeepText(const WideString& Value) {
 
 void TCellInfo::DropShared() noexcept {
     if (!FSharedText) return;
-    FOwner->FormulaTexts().Release(FShared.Text);
+    TCustomRyxGrid::TFormulaSteps(*FOwner).FormulaTexts().Release(FShared.Text);
     FSharedText = false;
     ::new (&FText) WideString();
 }

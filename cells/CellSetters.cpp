@@ -14,6 +14,7 @@
 #include "RyxConsts.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridFormulaSteps.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Format.h"
 #include "../platform/rtl/NumberText.h"
@@ -473,7 +474,7 @@ std::exception_ptr TCellInfo::ChangeFormulaText(const WideString& OldText, const
         g->AddFormulaCell(this);
         g->AddFormulaCellList(FRow, FCol, NewText);
         // The formula keeps its error value; its dependants and the events still follow.
-        if (!g->IsUpdating()) failed = g->EvaluateEnteredFormula(this);
+        if (!g->IsUpdating()) failed = TCustomRyxGrid::TFormulaSteps(*g).EvaluateEnteredFormula(this);
     }
     g->FormulaTextChanged(FRow, FCol);
     return failed;

@@ -21,6 +21,7 @@
 #include "FormulaEngine.h"
 #include "GridBinding.h"
 #include "GridExchangePart.h"
+#include "GridFormulaSteps.h"
 #include "GridObjectHost.h"
 #include "GridObjectsLink.h"
 #include "GridOperationsPart.h"
@@ -179,7 +180,9 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
                                  Integer ArgCount, Variant& Value, bool& Done) {
         DoEvaluate(Sender, Eval, Args, ArgCount, Value, Done);
     };
-    FFatExp->OnUnknownName = [this](TObject*, const WideString& Name) { UnknownFormulaName(Name); };
+    FFatExp->OnUnknownName = [this](TObject*, const WideString& Name) {
+        TFormulaSteps(*this).UnknownFormulaName(Name);
+    };
 
     FMergeCells = std::make_unique<TRefList<TCellInfo>>();
     FAutoHeightRows = std::make_unique<TObjList>();

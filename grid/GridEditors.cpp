@@ -12,6 +12,7 @@
 #include "../columns/RyxColumn.h"
 #include "GridEditorsPart.h"
 #include "GridEditorSupport.h"
+#include "GridFormulaSteps.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
@@ -533,7 +534,7 @@ std::exception_ptr TGridEditors::CommitFormula(TCellInfo* Cell, const WideString
     if (TCustomRyxGrid::IsFormulaText(Value)) {
         G->AddFormulaCell(Cell);
         G->AddFormulaCellList(r, c, Value);
-        failed = G->EvaluateEnteredFormula(Cell);
+        failed = TCustomRyxGrid::TFormulaSteps(*G).EvaluateEnteredFormula(Cell);
     }
     G->RecalcDependants(r, c);
     return failed;

@@ -6,9 +6,11 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellReference.h"
 #include "../cells/FormulaErrors.h"
+#include "../cells/FormulaText.h"
 #include "../cells/NameList.h"
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
+#include "GridFormulaSteps.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/Strings.h"
 
@@ -50,13 +52,18 @@ void TCustomRyxGrid::ResetFormula(Integer Index, Integer Count, Integer Kind, bo
 
 // After cells have changed places (sorting, moving, grouping): every formula is found again
 // at its cell and its references recorded anew, nothing shifted.
-void TCustomRyxGrid::RebuildFormulaDependencies() { FFormulas->RewriteReferences(0, 0, 0, false); }
+void TCustomRyxGrid::TFormulaSteps::RebuildFormulaDependencies() { G.FFormulas->RewriteReferences(0, 0, 0, false); }
 
-void TCellInfo::EvaluateFormula() { FOwner->GetFormulaEngine()->EvaluateFormula(this); }
+void TCellInfo::EvaluateFormula() { TCustomRyxGrid::TFormulaSteps(*FOwner).GetFormulaEngine()->EvaluateFormula(this); }
 
-std::exception_ptr TCustomRyxGrid::EvaluateEnteredFormula(TCellInfo* Cell) {
+TFormulaTexts& TCustomRyxGrid::TFormulaSteps::FormulaTexts() {
+    if (!G.FFormulaTexts) G.FFormulaTexts = std::make_unique<TFormulaTexts>();
+    return *G.FFormulaTexts;
+}
+
+std::exception_ptr TCustomRyxGrid::TFormulaSteps::EvaluateEnteredFormula(TCellInfo* Cell) {
     try {
-        FFormulas->EvaluateFormula(Cell);
+        G.FFormulas->EvaluateFormula(Cell);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const Exception& e) {
@@ -77,11 +84,11 @@ void TCustomRyxGrid::DoEvaluate(TObject* Sender, const WideString& Eval, const T
     if (OnEvaluate) OnEvaluate(Sender, Eval, Args, ArgCount, Value, Done);
 }
 
-void TCustomRyxGrid::UnknownFormulaName(const WideString& Name) const {
+void TCustomRyxGrid::TFormulaSteps::UnknownFormulaName(const WideString& Name) const {
     // The keyword "Above" where it stands for no range, and the names of cells and columns,
     // reach the formula component unchanged, for an OnEvaluate handler to answer; unanswered
     // they count 0, as they always have. Any other name is a mistake in the formula.
-    if (SameText(Name, u"Above") || CellByName(Name) || ColumnByName(Name)) return;
+    if (SameText(Name, u"Above") || G.CellByName(Name) || G.ColumnByName(Name)) return;
     throw EUnknownName(Name);
 }
 

@@ -12,6 +12,7 @@
 #include "../cells/RyxConsts.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
+#include "GridFormulaSteps.h"
 #include "GridOperationsPart.h"
 #include "GridOutline.h"
 #include "GridRearrange.h"
@@ -350,7 +351,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         G.Rearrange().RearrangeRows(order, first, 1);
         // The formula records are found by their cells' places: before the group rows let
         // go of their old formulas and take new ones, the records follow the moved cells.
-        G.RebuildFormulaDependencies();
+        TCustomRyxGrid::TFormulaSteps(G).RebuildFormulaDependencies();
 
         // The group rows take their kinds, texts and pictures in place.
         TBitmap closed;
@@ -447,7 +448,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         // A range that ends before the last row grows and shrinks with the group rows, so
         // that the next grouping takes in the same rows.
         G.Rearrange().ShiftSortEndRow(extra - Integer(leftover));
-        G.RebuildFormulaDependencies();
+        TCustomRyxGrid::TFormulaSteps(G).RebuildFormulaDependencies();
         G.Rearrange().FinishRearrange(bound);
         G.Rearrange().AnnounceSorted(extraSort || sortIsItem ? sortColAfter : SortCol, Asc);
         FGrouped = true;

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "../cells/CellInfo.h"
-#include "../cells/FormulaText.h"
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
@@ -48,11 +47,6 @@ void TCustomRyxGrid::SetScroll16Bitmap(TPicture* Value) { FScroll16Bitmap->Assig
 void TCustomRyxGrid::SetScroll18Bitmap(TPicture* Value) { FScroll18Bitmap->Assign(Value); }
 
 void TCustomRyxGrid::SetColumnTitleFont(TFont* Value) { FColumnTitleFont->Assign(Value); }
-
-TFormulaTexts& TCustomRyxGrid::FormulaTexts() {
-    if (!FFormulaTexts) FFormulaTexts = std::make_unique<TFormulaTexts>();
-    return *FFormulaTexts;
-}
 
 TFont* TCustomRyxGrid::SharedFont(TFont* Like) {
     auto same = [Like](const TFont& F) {

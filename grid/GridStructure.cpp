@@ -11,6 +11,7 @@
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
 #include "GridExchangePart.h"
+#include "GridFormulaSteps.h"
 #include "GridRepaintRequests.h"
 #include "GridScrolling.h"
 #include "GridSelecting.h"
@@ -670,7 +671,7 @@ void TCustomRyxGrid::TShape::DeleteMarkedRows(TCustomRyxGrid& G, const std::vect
         ++at;
     }
     TSelecting::ClampSelection(G);
-    G.RebuildFormulaDependencies();
+    TFormulaSteps(G).RebuildFormulaDependencies();
 }
 
 void TCustomRyxGrid::DeleteCol(Integer ACol) {

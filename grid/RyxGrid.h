@@ -753,10 +753,6 @@ public:
     /// A font equal to Like, kept by the grid for as long as it lives, for many cells to share
     /// (TCellInfo::ShareFont).
     TFont* SharedFont(TFont* Like);
-    /// \cond INTERNAL
-    /// The formula texts the grid's cells share (cells/FormulaText.h).
-    TFormulaTexts& FormulaTexts();
-    /// \endcond
     /// The columns' title captions, one line a column; empty when no column has one.
     TRyxStrings* GetColumnTitles();
     /// Takes the lines of Value as the column titles' text; repaints the title panel.
@@ -1009,16 +1005,11 @@ public:
     /// (-1, -1) when the grid has no cells.
     void RealCellFromPoint(const TPoint& Point, Integer& ARow, Integer& ACol);
 
-    // ===== Formulas (GridFormulas.cpp; the engine behind them: grid/FormulaEngine.h) =========
+    // ===== Formulas (GridFormulas.cpp; the engine behind them: grid/FormulaEngine.h; its
+    //       steps: grid/GridFormulaSteps.h) =====================================================
     /// Recalculates every formula cell; does nothing inside an update bracket, nor without
     /// Force while agoAutoCalFormula is off.
     void UpdateFormula(bool Force);
-    /// \cond INTERNAL
-    /// A formula just entered evaluated: its failure, its message naming the cell, for the
-    /// entry to report once it is complete; null when it calculated. Failures of the formulas
-    /// it reads show in their cells and are not its own.
-    std::exception_ptr EvaluateEnteredFormula(TCellInfo* Cell);
-    /// \endcond
     /// Recalculates every formula cell, agoAutoCalFormula or not (UpdateFormula(true)).
     void RefreshFormula() { UpdateFormula(true); }
     /// \cond INTERNAL
@@ -1031,10 +1022,8 @@ public:
     void AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula);
     void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge);
     void ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc);
-    /// The dependency table afresh from every formula's text and position (after cells moved).
-    void RebuildFormulaDependencies();
-    /// The formula engine (its formula cells, for rewriting their references).
-    TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
+    /// The engine's steps: entered formulas, rebuilt dependencies, unknown names.
+    class TFormulaSteps;
     /// The expression component the formula engines compile and run formulas with.
     TFatExpression* GetFormulaParser() const { return FFatExp; }
     /// \endcond
@@ -1045,9 +1034,6 @@ public:
     // The formula component's hook for functions it does not know: hands them to OnEvaluate.
     void DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args, Integer ArgCount,
                     Variant& Value, bool& Done);
-    // A name in a formula that nothing resolved: raises EUnknownName unless it is one of the
-    // grid's own names, which count 0.
-    void UnknownFormulaName(const WideString& Name) const;
     /// \endcond
     /// The cell named Name (TCellInfo::SetName; case does not matter); nil when none.
     TCellInfo* CellByName(const WideString& Name) const;

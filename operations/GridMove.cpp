@@ -10,6 +10,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "../grid/GridRearrange.h"
+#include "../grid/GridFormulaSteps.h"
 #include "../grid/GridScrolling.h"
 #include "../grid/GridUtils.h"
 #include "../grid/FormulaEngine.h"
@@ -111,7 +112,7 @@ void TGridOperations::GetToNewRow(Integer AFrom, Integer ACount, Integer& ARow, 
 void TGridOperations::FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACount, Integer ATo) {
     std::vector<TFormulaToken> tokens;
     std::vector<TCellInfo*> cells;
-    FGrid.GetFormulaEngine()->GetFormulaCells(cells);
+    TCustomRyxGrid::TFormulaSteps(FGrid).GetFormulaEngine()->GetFormulaCells(cells);
     for (TCellInfo* cell : cells) {
         const WideString old = cell->GetText();
         if (!IsFormulaText(old) || cell->GetCellType() == ctRichEdit) continue;
@@ -144,7 +145,7 @@ void TGridOperations::FixFormulasAfterMove(bool Cols, Integer AFrom, Integer ACo
         }
         if (text != old) cell->InternalSetText(text);
     }
-    FGrid.RebuildFormulaDependencies();
+    TCustomRyxGrid::TFormulaSteps(FGrid).RebuildFormulaDependencies();
     FGrid.UpdateFormula(false);
 }
 

@@ -9,6 +9,7 @@
 #include "../cells/RyxConsts.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
+#include "../grid/GridFormulaSteps.h"
 #include "../grid/GridRearrange.h"
 #include "../grid/RyxGrid.h"
 #include "GridOperations.h"
@@ -102,7 +103,7 @@ bool TGridOperations::Sort(Integer ACol, bool Asc) {
         TCustomRyxGrid::TUpdateBracket bracket(&FGrid);
         FGrid.Rearrange().RearrangeRows(list, first, block);
         // The formulas keep their texts; the positions they are recorded under moved.
-        FGrid.RebuildFormulaDependencies();
+        TCustomRyxGrid::TFormulaSteps(FGrid).RebuildFormulaDependencies();
         FGrid.CalTotalWH(1, 0);
         FGrid.CalMergeCell();
         FGrid.CalViewRegion();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grid/GridFixture.h"
+#include "grid/GridFormulaSteps.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -81,7 +82,7 @@ TEST_F(GridTest, FilledFormulaCellsShareTheirTextAndKeepIt) {
         if (r) Cell(r, 1)->SetText(W("=A" + std::to_string(r) + "*10+B" + std::to_string(r)));
     }
     Grid->EndUpdate();
-    EXPECT_EQ(Grid->FormulaTexts().Count(), 1u);
+    EXPECT_EQ(TCustomRyxGrid::TFormulaSteps(*Grid).FormulaTexts().Count(), 1u);
     EXPECT_EQ(Cell(19, 1)->GetText(), u"=A19*10+B19");
     EXPECT_EQ(Cell(19, 1)->GetFormulaValue().AsDouble(), 1900.0);
 

@@ -32,7 +32,7 @@ namespace {
 class TDiffGrid : public TRyxGrid {
 public:
     using TRyxGrid::TRyxGrid;
-    using TCustomRyxGrid::GetFormulaEngine;
+    TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
     using TCustomRyxGrid::SetFormulaEngine;
 };
 

@@ -30,7 +30,7 @@ namespace {
 class TFormulaProbe : public TRyxGrid {
 public:
     using TRyxGrid::TRyxGrid;
-    using TCustomRyxGrid::GetFormulaEngine;
+    TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
 };
 
 // A headless 10 x 5 grid; formulas may call TICK(n), which records n when it is calculated

@@ -27,7 +27,7 @@ public:
     using TCustomRyxGrid::FColumnNameList;
     using TCustomRyxGrid::FCol;
     using TCustomRyxGrid::FFocusIndex;
-    using TCustomRyxGrid::GetFormulaEngine;
+    TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
     using TCustomRyxGrid::FFormulaPasses;
     using TCustomRyxGrid::FGridHeight;
     using TCustomRyxGrid::FGridWidth;

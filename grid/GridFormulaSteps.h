@@ -1,0 +1,35 @@
+// The grid's own formula steps (GridFormulas.cpp): the engine and the formula texts the cells
+// share, a formula just entered evaluated, the dependency table rebuilt after cells moved, a
+// name nothing resolved. Made on the spot over the grid, holding nothing of its own; the
+// cells, the editors, the operations and the tests use them.
+#pragma once
+
+#include <exception>
+
+#include "RyxGrid.h"
+
+namespace tarvex {
+
+class TCustomRyxGrid::TFormulaSteps {
+public:
+    explicit TFormulaSteps(TCustomRyxGrid& Grid) : G(Grid) {}
+
+    /// The formula engine (its formula cells, for rewriting their references).
+    TFormulaEngine* GetFormulaEngine() const { return G.FFormulas.get(); }
+    /// The formula texts the grid's cells share (cells/FormulaText.h).
+    TFormulaTexts& FormulaTexts();
+    /// A formula just entered evaluated: its failure, its message naming the cell, for the
+    /// entry to report once it is complete; null when it calculated. Failures of the formulas
+    /// it reads show in their cells and are not its own.
+    std::exception_ptr EvaluateEnteredFormula(TCellInfo* Cell);
+    /// The dependency table afresh from every formula's text and position (after cells moved).
+    void RebuildFormulaDependencies();
+    /// A name in a formula that nothing resolved: raises EUnknownName unless it is one of the
+    /// grid's own names, which count 0.
+    void UnknownFormulaName(const WideString& Name) const;
+
+private:
+    TCustomRyxGrid& G;
+};
+
+}  // namespace tarvex
