@@ -634,12 +634,14 @@ TGridBinding& TCustomRyxGrid::Binding() {
     return *FBinding;
 }
 
+/// \details The body rows lie between the title rows and the footer rows.
 TDataSource* TCustomRyxGrid::GetDataSource() const { return FBinding ? FBinding->GetDataSource() : nullptr; }
 /// \details When the dataset opens, a grid without title or footer rows whose columns the program did not define gets
 /// one column per visible field.
 void TCustomRyxGrid::SetDataSource(TDataSource* Value) {
     if (Value != GetDataSource()) Binding().SetDataSource(Value);
 }
+/// \details The master record shows in the title and footer cells bound to its fields.
 TDataSource* TCustomRyxGrid::GetMasterDataSource() const {
     return FBinding ? FBinding->GetMasterDataSource() : nullptr;
 }

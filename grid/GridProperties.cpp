@@ -37,17 +37,21 @@ void TCustomRyxGrid::SetTileBackGround(bool Value) {
     BackGroundChange(nullptr);
 }
 
+/// \details The background stays in place in gtExcel and gtGrid (true by default); the page of gtInvoice always carries
+/// it along.
 void TCustomRyxGrid::SetLockBackGround(bool Value) {
     if (Value == FLockBackGround) return;
     FLockBackGround = Value;
     if (FUpdateCount == 0) Invalidate();
 }
 
+/// \details With both strips set the grid and its editors draw skinned bars.
 void TCustomRyxGrid::SetScroll16Bitmap(TPicture* Value) { FScroll16Bitmap->Assign(Value); }
 void TCustomRyxGrid::SetScroll18Bitmap(TPicture* Value) { FScroll18Bitmap->Assign(Value); }
 
 void TCustomRyxGrid::SetColumnTitleFont(TFont* Value) { FColumnTitleFont->Assign(Value); }
 
+/// \details The grid keeps the font for as long as it lives.
 TFont* TCustomRyxGrid::SharedFont(TFont* Like) {
     auto same = [Like](const TFont& F) {
         return F.GetName() == Like->GetName() && F.GetHeight() == Like->GetHeight() &&
@@ -95,6 +99,7 @@ Integer Zoomed(Integer Value, Integer Zoom) {
 }
 }  // namespace
 
+/// \details The scaled row heights and column widths are the ones the print engine lays pages out with.
 void TCustomRyxGrid::SetZoom(Integer Value) {
     FPrintZoom = Value;
     FPrintRowHeights.assign(FRowHeights.size(), TRowInfo{});

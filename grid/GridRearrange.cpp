@@ -58,6 +58,7 @@ void TCustomRyxGrid::TRearrange::AnnounceSorted(Integer ACol, bool Asc) {
     if (G.OnSorted) G.OnSorted(&G, ACol);
 }
 
+/// \details Sorting and grouping rearrange the rows of the sort range.
 void TCustomRyxGrid::SetSortBeginRow(Integer Value) {
     if (Value == FSort.FSortBeginRow) return;
     FSort.FSortBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
@@ -161,6 +162,7 @@ void TCustomRyxGrid::TRearrange::RearrangeRows(const std::vector<TSortData>& Lis
     }
 }
 
+/// \details The rows of the filter range are the ones the auto-filter hides and shows.
 void TCustomRyxGrid::SetFilterBeginRow(Integer Value) {
     if (Value == FSort.FFilterBeginRow) return;
     FSort.FFilterBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));

@@ -714,88 +714,56 @@ public:
     //       the BLOB field: BlobPictures.cpp) ====================================================
     /// The colour the focus frame and the selection tint are taken from (clHighlight).
     TColor GetFocusColor() const { return FFocusColor; }
-    /// Sets the focus and selection colour (see GetFocusColor); repaints.
-    void SetFocusColor(TColor Value);
-    /// The face colour of the title cells (clBtnFace).
-    TColor GetTitleColor() const { return FTitleColor; }
-    /// Sets the title cells' face colour, every column's title included; repaints.
-    void SetTitleColor(TColor Value);
-    /// The colour of the page's shadow (gtInvoice with agoShadow).
-    TColor GetShadowColor() const { return FShadowColor; }
-    /// Sets the shadow's colour; repaints.
-    void SetShadowColor(TColor Value);
+    void SetFocusColor(TColor Value);  ///< Sets the focus and selection colour (see GetFocusColor); repaints.
+    TColor GetTitleColor() const { return FTitleColor; }  ///< The face colour of the title cells (clBtnFace).
+    void SetTitleColor(TColor Value);  ///< Sets the title cells' face colour, every column's title included; repaints.
+    TColor GetShadowColor() const { return FShadowColor; }  ///< The page's shadow colour (gtInvoice with agoShadow).
+    void SetShadowColor(TColor Value);  ///< Sets the shadow's colour; repaints.
     /// The picture under the cells (owned by the grid; empty for none).
     TPicture* GetBackGround() const { return FBackGround.get(); }
-    /// Copies Value into the background picture.
-    void SetBackGround(TPicture* Value);
+    void SetBackGround(TPicture* Value);  ///< Copies Value into the background picture.
     /// Whether the background picture is repeated to cover the sheet (false: drawn once).
     bool GetTileBackGround() const { return FTileBackGround; }
-    /// Sets whether the background picture is tiled; repaints.
-    void SetTileBackGround(bool Value);
-    /// Whether the background stays in place under the title panels while the cells scroll
-    /// (gtExcel and gtGrid; true by default; the page of gtInvoice always carries it along).
+    void SetTileBackGround(bool Value);  ///< Sets whether the background picture is tiled; repaints.
+    /// Whether the background stays in place under the title panels while the cells scroll.
     bool GetLockBackGround() const { return FLockBackGround; }
-    /// Sets whether the background stays in place (see GetLockBackGround).
-    void SetLockBackGround(bool Value);
-    /// The glyph strip of the skinned scroll bars' 16-pixel parts (owned by the grid). With
-    /// both strips set the grid and its editors draw skinned bars.
+    void SetLockBackGround(bool Value);  ///< Sets whether the background stays in place (see GetLockBackGround).
+    /// The glyph strip of the skinned scroll bars' 16-pixel parts (owned by the grid).
     TPicture* GetScroll16Bitmap() const { return FScroll16Bitmap.get(); }
-    /// Copies Value into the 16-pixel glyph strip (see GetScroll16Bitmap).
-    void SetScroll16Bitmap(TPicture* Value);
+    void SetScroll16Bitmap(TPicture* Value);  ///< Copies Value into the 16-pixel glyph strip (see GetScroll16Bitmap).
     /// The glyph strip of the skinned scroll bars' 18-pixel parts (see GetScroll16Bitmap).
     TPicture* GetScroll18Bitmap() const { return FScroll18Bitmap.get(); }
-    /// Copies Value into the 18-pixel glyph strip.
-    void SetScroll18Bitmap(TPicture* Value);
-    /// The font of the column titles (owned by the grid).
-    TFont* GetColumnTitleFont() const { return FColumnTitleFont.get(); }
-    /// Copies Value into the column-title font.
-    void SetColumnTitleFont(TFont* Value);
-    /// A font equal to Like, kept by the grid for as long as it lives, for many cells to share
-    /// (TCellInfo::ShareFont).
-    TFont* SharedFont(TFont* Like);
-    /// The columns' title captions, one line a column; empty when no column has one.
-    TRyxStrings* GetColumnTitles();
-    /// Takes the lines of Value as the column titles' text; repaints the title panel.
-    void SetColumnTitles(TStrings* Value);
-    /// The alignment of the column titles (taCenter).
-    TAlignment GetColumnTitleAlign() const { return FColumnTitleAlign; }
-    /// Sets the alignment of the column titles.
-    void SetColumnTitleAlign(TAlignment Value);
-    /// The print scale in percent (100: as on screen).
-    Integer GetPrintZoom() const { return FPrintZoom; }
-    /// Sets the print scale in percent (SetZoom).
-    void SetPrintZoom(Integer Value) { SetZoom(Value); }
-    /// Sets the print scale in percent and works out the scaled row heights and column widths
-    /// the print engine lays pages out with.
-    void SetZoom(Integer Value);
-    /// The column-title height at the print scale, in pixels.
-    Integer GetPrintTitleHeight() const;
-    /// The row-title width at the print scale, in pixels.
-    Integer GetPrintTitleWidth() const;
+    void SetScroll18Bitmap(TPicture* Value);  ///< Copies Value into the 18-pixel glyph strip.
+    TFont* GetColumnTitleFont() const { return FColumnTitleFont.get(); }  ///< The column titles' font (the grid's own).
+    void SetColumnTitleFont(TFont* Value);  ///< Copies Value into the column-title font.
+    TFont* SharedFont(TFont* Like);  ///< A font equal to Like, kept for many cells to share (TCellInfo::ShareFont).
+    TRyxStrings* GetColumnTitles();  ///< The columns' title captions, one line a column; empty when no column has one.
+    void SetColumnTitles(TStrings* Value);  ///< Takes Value's lines as the column titles; repaints the title panel.
+    TAlignment GetColumnTitleAlign() const { return FColumnTitleAlign; }  ///< The column titles' alignment (taCenter).
+    void SetColumnTitleAlign(TAlignment Value);  ///< Sets the alignment of the column titles.
+    Integer GetPrintZoom() const { return FPrintZoom; }  ///< The print scale in percent (100: as on screen).
+    void SetPrintZoom(Integer Value) { SetZoom(Value); }  ///< Sets the print scale in percent (SetZoom).
+    void SetZoom(Integer Value);  ///< Sets the print scale in percent and works out the scaled row and column sizes.
+    Integer GetPrintTitleHeight() const;  ///< The column-title height at the print scale, in pixels.
+    Integer GetPrintTitleWidth() const;  ///< The row-title width at the print scale, in pixels.
     /// The symbol shown before amounts of currency-ruled (ledger) cells.
     const WideString& GetCurrencySymbol() const { return FCurrencySymbol; }
-    /// Sets the ledger cells' currency symbol; repaints.
-    void SetCurrencySymbol(const WideString& Value);
+    void SetCurrencySymbol(const WideString& Value);  ///< Sets the ledger cells' currency symbol; repaints.
     /// The colour of the ledger cells' rule at the decimal point (red).
     TColor GetCurrencyDecimalSeparatorColor() const { return FDecimalSeparatorColor; }
-    /// Sets the colour of the rule at the decimal point; repaints.
-    void SetDecimalSeparatorColor(TColor Value);
+    void SetDecimalSeparatorColor(TColor Value);  ///< Sets the colour of the rule at the decimal point; repaints.
     /// The colour of the ledger cells' rules between thousands (green).
     TColor GetCurrencyThousandSeparatorColor() const { return FThousandSeparatorColor; }
-    /// Sets the colour of the rules between thousands; repaints.
-    void SetThousandSeparatorColor(TColor Value);
+    void SetThousandSeparatorColor(TColor Value);  ///< Sets the colour of the rules between thousands; repaints.
     /// The colour of the other rules between a ledger cell's digit columns (silver).
     TColor GetCurrencySeparatorColor() const { return FCurrencySeparatorColor; }
-    /// Sets the colour of the other digit rules; repaints.
-    void SetCurrencySeparatorColor(TColor Value);
+    void SetCurrencySeparatorColor(TColor Value);  ///< Sets the colour of the other digit rules; repaints.
     /// The width of one digit column of a ledger cell, in pixels (12).
     Integer GetCurrencyCellWidth() const { return FCurrencyCellWidth; }
-    /// Sets the digit column width in pixels; 1 at least.
-    void SetCurrencyCellWidth(Integer Value);
+    void SetCurrencyCellWidth(Integer Value);  ///< Sets the digit column width in pixels; 1 at least.
     /// The number of decimals of a ledger cell's digit columns (2).
     Integer GetCurrencyDigits() const { return FCurrencyDigits; }
-    /// Sets the ledger cells' number of decimals; repaints.
-    void SetCurrencyDigits(Integer Value);
+    void SetCurrencyDigits(Integer Value);  ///< Sets the ledger cells' number of decimals; repaints.
     /// Where Enter moves the focus: mdBottom (the default), mdRight, mdTop, mdLeft, or mdNone
     /// (Enter opens and closes the editor and the focus stays).
     TMoveDirectory GetMoveDirEnter() const { return FMoveDirEnter; }
@@ -803,12 +771,10 @@ public:
     void SetMoveDirEnter(TMoveDirectory Value) { FMoveDirEnter = Value; }
     /// Whether grouping adds the grand-total row under the grouped rows (true).
     bool GetShowGroupFooter() const { return FShowGroupFooter; }
-    /// Sets whether grouping adds the grand-total row; a grouped grid groups again.
-    void SetShowGroupFooter(bool Value);
+    void SetShowGroupFooter(bool Value);  ///< Sets whether grouping adds the grand-total row; a grouped grid regroups.
     /// Whether the BLOB viewer opens by itself on a cell bound to a BLOB field (false).
     bool GetAutoShowBlobField() const { return FAutoShowBlobField; }
-    /// Sets whether the BLOB viewer follows the current cell; false hides it.
-    void SetAutoShowBlobField(bool Value);
+    void SetAutoShowBlobField(bool Value);  ///< Sets whether the BLOB viewer follows the current cell; false hides it.
     /// Whether a workbook export writes hidden rows (true).
     bool GetExportHiddenRow() const { return FExportHiddenRow; }
     /// Sets whether a workbook export writes hidden rows.
@@ -822,32 +788,21 @@ public:
     bool GetPasteReadOnly() const { return FPasteReadOnly; }
     /// Sets whether a placed cells block writes into read-only cells.
     void SetPasteReadOnly(bool Value) { FPasteReadOnly = Value; }
-    /// The first row that sorting and grouping rearrange (0).
-    Integer GetSortBeginRow() const { return FSort.FSortBeginRow; }
-    /// Sets the first row of the sort range, kept inside the grid.
-    void SetSortBeginRow(Integer Value);
+    Integer GetSortBeginRow() const { return FSort.FSortBeginRow; }  ///< The sort range's first row (0).
+    void SetSortBeginRow(Integer Value);  ///< Sets the first row of the sort range, kept inside the grid.
     /// The last row of the sort range; -1 (the default) for the last row of the grid.
     Integer GetSortEndRow() const { return FSort.FSortEndRow; }
     /// Sets the last row of the sort range (negative: -1, the last row; kept inside the grid).
     void SetSortEndRow(Integer Value);
-    /// The first row the auto-filter hides and shows (0).
-    Integer GetFilterBeginRow() const { return FSort.FFilterBeginRow; }
-    /// Sets the first row of the filter range, kept inside the grid.
-    void SetFilterBeginRow(Integer Value);
+    Integer GetFilterBeginRow() const { return FSort.FFilterBeginRow; }  ///< The filter range's first row (0).
+    void SetFilterBeginRow(Integer Value);  ///< Sets the first row of the filter range, kept inside the grid.
     /// The last row of the filter range; -1 (the default) for the last row of the grid.
     Integer GetFilterEndRow() const { return FSort.FFilterEndRow; }
-    /// Sets the last row of the filter range (negative: -1; kept inside the grid).
-    void SetFilterEndRow(Integer Value);
-    /// The data source whose records fill the body rows (between the title and footer rows);
-    /// nil when unbound.
-    TDataSource* GetDataSource() const;
-    /// Binds the body rows to a data source's records (nil unbinds).
-    void SetDataSource(TDataSource* Value);
-    /// The data source of the master record shown in the title and footer cells bound to
-    /// fields; nil for none.
-    TDataSource* GetMasterDataSource() const;
-    /// Binds the master cells to a data source (nil unbinds).
-    void SetMasterDataSource(TDataSource* Value);
+    void SetFilterEndRow(Integer Value);  ///< Sets the filter range's last row (negative: -1; kept inside the grid).
+    TDataSource* GetDataSource() const;  ///< The data source whose records fill the body rows; nil when unbound.
+    void SetDataSource(TDataSource* Value);  ///< Binds the body rows to a data source's records (nil unbinds).
+    TDataSource* GetMasterDataSource() const;  ///< The data source of the master record; nil for none.
+    void SetMasterDataSource(TDataSource* Value);  ///< Binds the master cells to a data source (nil unbinds).
 
     // ===== Merged cells and fixed areas (GridMerge.cpp; the frozen view region: grid/GridScrolling.h) ==
     /// Merges the block with corners (ARow1, ACol1) and (ARow2, ACol2) into one cell whose
