@@ -18,7 +18,8 @@ namespace tarvex {
 
 // --- Merging -----------------------------------------------------------------------------------
 
-/// \details An invalid, reversed or 1 x 1 block is left alone. A master's TCellInfo::SetRows(1) and SetCols(1) undo it.
+/// \details A selection is widened over the merged cell. An invalid, reversed or 1 x 1 block is left alone. A master's
+/// TCellInfo::SetRows(1) and SetCols(1) undo it.
 void TCustomRyxGrid::MergeCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) {
     if (FRows <= 0 || FCols <= 0 || ARow1 > ARow2 || ACol1 > ACol2) return;
     if (ErrorRowCol(ARow1, ACol1) || ErrorRowCol(ARow2, ACol2)) return;
@@ -311,6 +312,7 @@ void TCustomRyxGrid::UpdateCrossFlag() {
 
 // --- Title and footer rows, resize anchors -----------------------------------------------------------------
 
+/// \details A bound grid lays its records out again.
 void TCustomRyxGrid::SetTitleRows(Integer Value) {
     FTitleRows = std::clamp(Value, 0, std::max(FRows - FFooterRows, 0));
     if (ActiveBodyDataSet()) InternalDataChanged(nullptr, FTitleRows, FFooterRows);

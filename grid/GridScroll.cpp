@@ -49,6 +49,7 @@ bool TCustomRyxGrid::TScrolling::BarShown(const TCustomRyxGrid& G, TScrollBarKin
     return G.FScrollBars == ssBoth || G.FScrollBars == (Kind == sbVertical ? ssVertical : ssHorizontal);
 }
 
+/// \details The position is kept for a bar GetScrollBars() hides.
 Integer TCustomRyxGrid::Position(TScrollBarKind Kind) const {
     if (!HandleAllocated()) return 0;
     if (!TScrolling::BarShown(*this, Kind)) return FScrollState.FHiddenBars[Kind].Pos;

@@ -83,7 +83,8 @@ void TCustomRyxGrid::TSelecting::ClampSelection(TCustomRyxGrid& G) {
     G.FMultiSelEnd = G.MaxMoveSelRowCol = G.OldMaxMoveSelRowCol = RowCol(a.Row2, a.Col2);
 }
 
-/// \details Nothing when a corner is out of range.
+/// \details The current cell moves to the block's top-left corner when it lies outside. Nothing when a corner is out of
+/// range.
 void TCustomRyxGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) {
     if (ErrorRowCol(ARow1, ACol1) || ErrorRowCol(ARow2, ACol2)) return;
     const TCellArea a = InternalGetSelection(ARow1, ACol1, ARow2, ACol2);
@@ -122,6 +123,7 @@ bool TCustomRyxGrid::IsSelectionActive() const {
 
 // --- Whether a cell can take the focus ---------------------------------------------------------------
 
+/// \details It can when it is in range and at least 2 x 2 pixels; with DoEvent, OnBeforeEnterCell may still refuse it.
 bool TCustomRyxGrid::CellCanSetFocus(Integer Index, bool DoEvent) {
     const Integer r = GetRowByIndex(Index), c = GetColByIndex(Index);
     if (ErrorRowCol(r, c)) return false;
@@ -219,6 +221,7 @@ void TCustomRyxGrid::SetFocusCell(Integer ARow, Integer ACol) {
     TKeySteps(*this).EnterTail();
 }
 
+/// \details The move fires the events of SetFocusCell; nothing moves when there is no such cell.
 void TCustomRyxGrid::SelectNext() { TSelecting::InternalSelectNext(*this, false); }
 
 void TCustomRyxGrid::TSelecting::InternalSelectNext(TCustomRyxGrid& G, bool) {
@@ -292,7 +295,7 @@ void TCustomRyxGrid::SetCol(Integer Value) {
     }
 }
 
-/// \details Nothing beyond the last row.
+/// \details -1 (any negative value) leaves no current cell. Nothing beyond the last row.
 void TCustomRyxGrid::SetRow(Integer Value) {
     if (Value < -1) Value = -1;
     if (FRows <= 0 || FCols <= 0 || Value > FRows - 1 || Value == FRow) return;

@@ -805,42 +805,30 @@ public:
     void SetMasterDataSource(TDataSource* Value);  ///< Binds the master cells to a data source (nil unbinds).
 
     // ===== Merged cells and fixed areas (GridMerge.cpp; the frozen view region: grid/GridScrolling.h) ==
-    /// Merges the block with corners (ARow1, ACol1) and (ARow2, ACol2) into one cell whose
-    /// master is the top-left cell; a selection is widened over it.
+    /// Merges the block with corners (ARow1, ACol1) and (ARow2, ACol2) into one cell, its master the top-left cell.
     void MergeCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
-    /// Merges the selected block (MergeCells); nothing without a selection.
-    void MergeSelection();
-    /// The number of leading rows that stay in place while the rest scrolls (gtExcel and
-    /// gtGrid; 0 for none).
+    void MergeSelection();  ///< Merges the selected block (MergeCells); nothing without a selection.
+    /// The number of leading rows that stay in place while the rest scrolls (gtExcel and gtGrid; 0 for none).
     Integer GetFixRowCount() const { return FFixRowCount; }
-    /// Sets the number of frozen rows (see GetFixRowCount); negative values are ignored.
-    void SetFixRowCount(Integer Value);
-    /// The number of leading columns that stay in place while the rest scrolls (gtExcel and
-    /// gtGrid; 0 for none).
+    void SetFixRowCount(Integer Value);  ///< Sets the number of frozen rows; negative values are ignored.
+    /// The number of leading columns that stay in place while the rest scrolls (gtExcel and gtGrid; 0 for none).
     Integer GetFixColCount() const { return FFixColCount; }
-    /// Sets the number of frozen columns (see GetFixColCount); negative values are ignored.
-    void SetFixColCount(Integer Value);
-    /// True when rows are frozen in effect: a type other than gtInvoice and a count above 0.
-    bool CheckFixRowCount() const;
-    /// True when columns are frozen in effect (see CheckFixRowCount).
-    bool CheckFixColCount() const;
+    void SetFixColCount(Integer Value);  ///< Sets the number of frozen columns; negative values are ignored.
+    bool CheckFixRowCount() const;  ///< True when rows are frozen in effect: not gtInvoice and a count above 0.
+    bool CheckFixColCount() const;  ///< True when columns are frozen in effect (see CheckFixRowCount).
     /// The number of rows above the bound records (the form's head); 0 by default.
     Integer GetTitleRows() const { return FTitleRows; }
-    /// Sets the number of title rows, kept between 0 and the rows not taken by footer rows;
-    /// a bound grid lays its records out again.
+    /// Sets the number of title rows, kept between 0 and the rows not taken by footer rows.
     void SetTitleRows(Integer Value);
     /// The number of rows below the bound records (the form's foot); 0 by default.
     Integer GetFooterRows() const { return FFooterRows; }
-    /// Sets the number of footer rows (as SetTitleRows).
-    void SetFooterRows(Integer Value);
+    void SetFooterRows(Integer Value);  ///< Sets the number of footer rows (as SetTitleRows).
     /// The row whose column borders size the columns when there are no column titles (0).
     Integer GetMovingOnRow() const { return FMovingOnRow; }
-    /// Sets the row that carries the column-sizing borders; negative counts as 0.
-    void SetMovingOnRow(Integer Value);
+    void SetMovingOnRow(Integer Value);  ///< Sets the row that carries the column-sizing borders; negative counts as 0.
     /// The column whose row borders size the rows when there are no row titles (0).
     Integer GetMovingOnCol() const { return FMovingOnCol; }
-    /// Sets the column that carries the row-sizing borders; negative counts as 0.
-    void SetMovingOnCol(Integer Value);
+    void SetMovingOnCol(Integer Value);  ///< Sets the column that carries the row-sizing borders; negative counts as 0.
     /// \cond INTERNAL
     // Upkeep of the list of merged masters as cells merge, split, move and go.
     void AddMergeCell(TCellInfo* Cell);
@@ -853,8 +841,7 @@ public:
     Integer GetMinColsW(Integer ACol) const;
     void UpdateCrossFlag();
     /// \endcond
-    /// The number of merged areas.
-    Integer GetMergeCount() const;
+    Integer GetMergeCount() const;  ///< The number of merged areas.
     /// The master of a merged area by its place in the list of masters; nil outside it.
     TCellInfo* GetMergeCell(Integer Index) const;
 
@@ -863,63 +850,38 @@ public:
     /// Moves the thumb only; callers re-place the view with the scroll code 255.
     void SetPosition(Integer Value, TScrollBarKind Kind);
     /// \endcond
-    /// The scroll position of a bar in pixels (kept for a bar GetScrollBars() hides); 0
-    /// without a window.
-    Integer Position(TScrollBarKind Kind) const;
-    /// The scroll range of a bar in pixels; 0 without a window.
-    Integer GetRang(TScrollBarKind Kind) const;
+    Integer Position(TScrollBarKind Kind) const;  ///< The scroll position of a bar in pixels; 0 without a window.
+    Integer GetRang(TScrollBarKind Kind) const;  ///< The scroll range of a bar in pixels; 0 without a window.
     /// \cond INTERNAL
     void CalViewRegion();
     void UpdateScrollRange();
     /// Applies a scroll code to the bar being handled; false when the view is not to change.
     bool ScrollMessage(TWMScroll& Msg);
-    /// Ranges, scroll handling, steps by a line, the line under a pixel.
-    struct TScrolling;
+    struct TScrolling;  ///< Ranges, scroll handling, steps by a line, the line under a pixel.
     TCellArea CalPrintViewRegion(Integer Width, Integer Height, Integer OffsetX, Integer OffsetY) const;
     /// \endcond
-    /// The first column in view (right of the frozen columns).
-    Integer GetLeftCol() const { return FLeftTop.Col; }
-    /// The first row in view (below the frozen rows).
-    Integer GetTopRow() const { return FLeftTop.Row; }
-    /// The last column in view, even partly.
-    Integer GetRightCol() const { return FRightBottom.Col; }
-    /// The last row in view, even partly.
-    Integer GetBottomRow() const { return FRightBottom.Row; }
-    /// Scrolls so that column Value is the first in view; nothing out of range.
-    void SetLeftCol(Integer Value);
-    /// Scrolls so that row Value is the first in view; nothing out of range.
-    void SetTopRow(Integer Value);
-    /// Keeps both scroll positions, for RestoreBookmark after the rows are filled again.
-    void SaveBookmark();
-    /// Scrolls back to the positions SaveBookmark kept; nothing without a window.
-    void RestoreBookmark();
+    Integer GetLeftCol() const { return FLeftTop.Col; }  ///< The first column in view (right of the frozen columns).
+    Integer GetTopRow() const { return FLeftTop.Row; }  ///< The first row in view (below the frozen rows).
+    Integer GetRightCol() const { return FRightBottom.Col; }  ///< The last column in view, even partly.
+    Integer GetBottomRow() const { return FRightBottom.Row; }  ///< The last row in view, even partly.
+    void SetLeftCol(Integer Value);  ///< Scrolls so that column Value is the first in view; nothing out of range.
+    void SetTopRow(Integer Value);  ///< Scrolls so that row Value is the first in view; nothing out of range.
+    void SaveBookmark();  ///< Keeps both scroll positions, for RestoreBookmark after the rows are filled again.
+    void RestoreBookmark();  ///< Scrolls back to the positions SaveBookmark kept; nothing without a window.
 
     // ===== Selection and focus (GridSelection.cpp; its own steps: grid/GridSelecting.h) =========
-    /// The block spanned by two corners (in any order), widened over every merged area it
-    /// touches.
+    /// The block spanned by two corners (in any order), widened over every merged area it touches.
     TCellArea InternalGetSelection(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) const;
-    /// True when the position lies in the selected block.
-    bool Selected(Integer ARow, Integer ACol) const;
-    /// Removes the selection (the current cell stays); repaints what was selected.
-    void ClearSelection();
-    /// Makes (ARow, ACol) the current cell and scrolls it into view.
-    void SetFocusCell(Integer ARow, Integer ACol);
-    /// Moves the focus to the next cell right that a user may enter (FindRightEnterCell),
-    /// with the events of SetFocusCell; nothing when there is none.
-    void SelectNext();
-    /// Makes row Value current in the current column, with the events of SetFocusCell; -1
-    /// (any negative value) leaves no current cell.
-    void SetRow(Integer Value);
-    /// Makes column Value current in the current row (as SetRow).
-    void SetCol(Integer Value);
-    /// Whether the cell of slot Index can take the focus: it is in range and at least 2 x 2
-    /// pixels; with DoEvent, OnBeforeEnterCell may still refuse it.
-    bool CellCanSetFocus(Integer Index, bool DoEvent);
-    /// Selects the block spanned by two corners (widened over merged areas); the current cell
-    /// moves to its top-left corner when it lies outside.
+    bool Selected(Integer ARow, Integer ACol) const;  ///< True when the position lies in the selected block.
+    void ClearSelection();  ///< Removes the selection (the current cell stays); repaints what was selected.
+    void SetFocusCell(Integer ARow, Integer ACol);  ///< Makes (ARow, ACol) the current cell and scrolls it into view.
+    void SelectNext();  ///< Moves the focus to the next cell right that a user may enter (FindRightEnterCell).
+    void SetRow(Integer Value);  ///< Makes row Value current in the current column, with the events of SetFocusCell.
+    void SetCol(Integer Value);  ///< Makes column Value current in the current row (as SetRow).
+    bool CellCanSetFocus(Integer Index, bool DoEvent);  ///< Whether the cell of slot Index can take the focus.
+    /// Selects the block spanned by two corners (widened over merged areas).
     void SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
-    /// True when the grid or one of its editors has the keyboard focus.
-    bool IsSelectionActive() const;
+    bool IsSelectionActive() const;  ///< True when the grid or one of its editors has the keyboard focus.
 
     // ===== Row and column structure (GridStructure.cpp; a slot taken out: grid/GridShape.h) =====
     // Rows and columns change only on a grid with a window: without one these do nothing.
