@@ -40,6 +40,7 @@ void TCustomRyxGrid::DeleteFormulaCellList(Integer ARow, Integer ACol, const Wid
     if (FFormulas) FFormulas->DeleteFormulaCellList(ARow, ACol, Formula, Purge);
 }
 
+/// \details Does nothing inside an update bracket, nor without Force while agoAutoCalFormula is off.
 void TCustomRyxGrid::UpdateFormula(bool Force) {
     if (FUpdateCount > 0 || (!Force && !FOptions.Contains(agoAutoCalFormula))) return;
     ++FFormulaPasses;
@@ -74,7 +75,8 @@ std::exception_ptr TCustomRyxGrid::TFormulaSteps::EvaluateEnteredFormula(TCellIn
     return nullptr;
 }
 
-/// \details See docs/formulas.md.
+/// \details The expression has no leading "=" (as "A1*2+SUM(B1:B3)"); referenced formulas give their stored values.
+/// See docs/formulas.md.
 /// \throws Exception naming the fault for a malformed expression; EUnknownName for a name nothing resolves.
 Variant TCustomRyxGrid::Evaluate(const WideString& Expression) { return FFormulas->Evaluate(Expression); }
 

@@ -56,6 +56,8 @@ static bool LocatePoint(const TCustomRyxGrid* G, TPoint P, bool Clamp, Integer& 
     return true;
 }
 
+/// \details A point off the sheet counts as its nearest cell; the position found lands in ARow and ACol; nil for an
+/// untouched position.
 TCellInfo* TCustomRyxGrid::InternalCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol) {
     if (!LocatePoint(this, P, true, ARow, ACol)) return nullptr;
     TCellInfo* cell = PeekCell(ARow, ACol);
@@ -67,7 +69,7 @@ TCellInfo* TCustomRyxGrid::InternalCellFromPoint(const TPoint& P, Integer& ARow,
     return cell;
 }
 
-/// \details Nil when the grid has no cells.
+/// \details A covered cell answers its master. Nil when the grid has no cells.
 TCellInfo* TCustomRyxGrid::CellFromPoint(const TPoint& P) {
     Integer r, c;
     if (!LocatePoint(this, P, true, r, c)) return nullptr;
@@ -102,6 +104,7 @@ void TCustomRyxGrid::GetRealRowCol(Integer& ARow, Integer& ACol) const {
     ACol = c;
 }
 
+/// \details ARow and ACol are (-1, -1) when the grid has no cells.
 void TCustomRyxGrid::RealCellFromPoint(const TPoint& Point, Integer& ARow, Integer& ACol) {
     ARow = ACol = -1;
     if (GetCellCount() <= 0 || FRows <= 0 || FCols <= 0) return;

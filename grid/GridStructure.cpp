@@ -284,7 +284,7 @@ void TCustomRyxGrid::TStructureSteps::FillEmptyCols(Integer Count) {
 
 // --- Appending ----------------------------------------------------------------------------------------
 
-/// \details Nothing without a window or for Count < 1.
+/// \details With CopyFormat the rows take the last row's formats. Nothing without a window or for Count < 1.
 /// \throws EListError when the sheet would exceed the cell list's capacity.
 void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
     if (!RowsChange(*this) || Count < 1) return;
@@ -440,6 +440,8 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     TStructureSteps(*this).EditorAfterStructure();
 }
 
+/// \details The new columns take the width and formats of the column before (at column 0: after); as InsertRow
+/// otherwise.
 void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     if (!HandleAllocated() || Count < 1) return;
     if (GetGrouped()) {
@@ -536,8 +538,8 @@ void TCustomRyxGrid::TStructureSteps::FinishDelete(bool Rows, Integer Index, boo
 
 // --- Deleting -------------------------------------------------------------------------------------------
 
-/// \details A bound grid never deletes a row showing a record here (it deletes a title or footer row). Refused with a
-/// message box on a grouped grid; nothing without a window.
+/// \details Formulas that referenced the row follow. A bound grid never deletes a row showing a record here (it deletes
+/// a title or footer row). Refused with a message box on a grouped grid; nothing without a window.
 void TCustomRyxGrid::DeleteRow(Integer ARow) {
     if (!RowsChange(*this)) return;
     if (GetGrouped()) {

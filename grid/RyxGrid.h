@@ -885,50 +885,32 @@ public:
 
     // ===== Row and column structure (GridStructure.cpp; a slot taken out: grid/GridShape.h) =====
     // Rows and columns change only on a grid with a window: without one these do nothing.
-    /// Adds one empty row at the bottom (AppendRow(1, false)).
-    void AppendRow() { AppendRow(1, false); }
-    /// Adds Count rows at the bottom at the last row's height; with CopyFormat they take the
-    /// last row's formats.
-    void AppendRow(Integer Count, bool CopyFormat);
-    /// Adds one empty column at the right (AppendCol(1, false)).
-    void AppendCol() { AppendCol(1, false); }
+    void AppendRow() { AppendRow(1, false); }  ///< Adds one empty row at the bottom (AppendRow(1, false)).
+    void AppendRow(Integer Count, bool CopyFormat);  ///< Adds Count rows at the bottom at the last row's height.
+    void AppendCol() { AppendCol(1, false); }  ///< Adds one empty column at the right (AppendCol(1, false)).
     /// Adds Count columns at the right; with CopyFormat they take the last column's formats.
     void AppendCol(Integer Count, bool CopyFormat);
-    /// Inserts Count rows before row ARow (kept inside the grid); formulas, merged areas and
-    /// names follow.
+    /// Inserts Count rows before row ARow (kept inside the grid); formulas, merged areas and names follow.
     void InsertRow(Integer ARow, Integer Count, bool CopyFormat);
-    /// Inserts Count columns before column ACol (kept inside the grid), with the width and
-    /// formats of the column before (at column 0: after); as InsertRow otherwise.
-    void InsertCol(Integer ACol, Integer Count);
-    /// Deletes row ARow (kept inside the grid) with its cells; formulas that referenced it
-    /// follow.
-    void DeleteRow(Integer ARow);
+    void InsertCol(Integer ACol, Integer Count);  ///< Inserts Count columns before column ACol (kept inside the grid).
+    void DeleteRow(Integer ARow);  ///< Deletes row ARow (kept inside the grid) with its cells.
     /// Deletes column ACol (kept inside the grid) with its cells; as DeleteRow otherwise.
     void DeleteCol(Integer ACol);
 
     // ===== Hit testing (GridHitTest.cpp; the hint's cell under a point: grid/GridScrolling.h) ===
-    /// The cell under client point P (a point off the sheet counts as its nearest cell), a
-    /// covered cell answered by its master, with its position in ARow and ACol; never makes
-    /// a cell object (nil for an untouched position).
+    /// The cell under client point P, a covered cell answered by its master; never makes a cell object.
     TCellInfo* InternalCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
-    /// The cell object under client point P, made when needed; a covered cell answers its
-    /// master.
-    TCellInfo* CellFromPoint(const TPoint& P);
-    /// True when a cell object exists under client point P.
-    bool PeekCell(const TPoint& P);
+    TCellInfo* CellFromPoint(const TPoint& P);  ///< The cell object under client point P, made when needed.
+    bool PeekCell(const TPoint& P);  ///< True when a cell object exists under client point P.
     /// Turns a covered position into its merged master's, in place; other positions stay.
     void GetRealRowCol(Integer& ARow, Integer& ACol) const;
-    /// The position under client point P as itself, a covered cell not mapped to its master;
-    /// (-1, -1) when the grid has no cells.
+    /// The position under client point P as itself, a covered cell not mapped to its master.
     void RealCellFromPoint(const TPoint& Point, Integer& ARow, Integer& ACol);
 
     // ===== Formulas (GridFormulas.cpp; the engine behind them: grid/FormulaEngine.h; its
     //       steps: grid/GridFormulaSteps.h) =====================================================
-    /// Recalculates every formula cell; does nothing inside an update bracket, nor without
-    /// Force while agoAutoCalFormula is off.
-    void UpdateFormula(bool Force);
-    /// Recalculates every formula cell, agoAutoCalFormula or not (UpdateFormula(true)).
-    void RefreshFormula() { UpdateFormula(true); }
+    void UpdateFormula(bool Force);  ///< Recalculates every formula cell when agoAutoCalFormula or Force allows it.
+    void RefreshFormula() { UpdateFormula(true); }  ///< Recalculates every formula cell, agoAutoCalFormula or not.
     /// \cond INTERNAL
     // The formula engine's registers of formula cells and the cells they read.
     void AddFormulaCell(TCellInfo* Cell);
@@ -939,14 +921,11 @@ public:
     void AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula);
     void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge);
     void ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc);
-    /// The engine's steps: entered formulas, rebuilt dependencies, unknown names.
-    class TFormulaSteps;
+    class TFormulaSteps;  ///< The engine's steps: entered formulas, rebuilt dependencies, unknown names.
     /// The expression component the formula engines compile and run formulas with.
     TFatExpression* GetFormulaParser() const { return FFatExp; }
     /// \endcond
-    /// Computes a free expression (no leading "=", as "A1*2+SUM(B1:B3)") over this grid's
-    /// cells; referenced formulas give their stored values.
-    Variant Evaluate(const WideString& Expression);
+    Variant Evaluate(const WideString& Expression);  ///< Computes a free expression over this grid's cells.
     /// \cond INTERNAL
     // The formula component's hook for functions it does not know: hands them to OnEvaluate.
     void DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args, Integer ArgCount,
@@ -956,15 +935,12 @@ public:
     TCellInfo* CellByName(const WideString& Name) const;
     /// The column named Name (TRyxColumn::SetName; case does not matter); nil when none.
     TRyxColumn* ColumnByName(const WideString& Name) const;
-    /// The number of formula cells.
-    Integer GetFormulaCount() const;
+    Integer GetFormulaCount() const;  ///< The number of formula cells.
     /// True when Text is a formula: "=" followed by anything but a second "=".
     static bool IsFormulaText(std::u16string_view Text);
-    /// The letters of a column ("A" for 0, "AA" for 26).
-    WideString ColToText(Integer ACol) const;
+    WideString ColToText(Integer ACol) const;  ///< The letters of a column ("A" for 0, "AA" for 26).
     /// The column of letters ("A" is 0, case does not matter); -1 past the largest column.
     Integer TextToCol(const WideString& Text) const;
-
 
     /// \cond INTERNAL
     // ===== Pieces drawn inside cells: tint, pictures, glyphs, ledger, buttons (GridTint.cpp,
