@@ -141,12 +141,14 @@ void RepaintFormulaCell(TCustomRyxGrid* Grid, TCellInfo* Cell) {
 
 // --- Names and the unit's formula routines ------------------------------------------------------------
 
+/// \details Case does not matter.
 TCellInfo* TCustomRyxGrid::CellByName(const WideString& Name) const {
     TCellInfo* cell = nullptr;
     if (Name.empty() || !FNameList->Find(AnsiUpperCase(Name), cell)) return nullptr;
     return cell;
 }
 
+/// \details Case does not matter.
 TRyxColumn* TCustomRyxGrid::ColumnByName(const WideString& Name) const {
     TRyxColumn* column = nullptr;
     if (Name.empty() || !FColumnNameList->Find(AnsiUpperCase(Name), column)) return nullptr;
@@ -157,7 +159,7 @@ bool TCustomRyxGrid::IsFormulaText(std::u16string_view Text) { return tarvex::Is
 
 WideString TCustomRyxGrid::ColToText(Integer ACol) const { return AnsiToWide(ColToColText(ACol)); }
 
-/// \details Text holding anything but letters answers no meaningful column.
+/// \details Case does not matter. Text holding anything but letters answers no meaningful column.
 Integer TCustomRyxGrid::TextToCol(const WideString& Text) const { return ColTextToCol(WideToAnsi(Text)); }
 
 WideString IncFormulaRow(const TCustomRyxGrid*, std::u16string_view Formula, Integer Delta) {

@@ -96,6 +96,7 @@ bool TCustomRyxGrid::PeekCell(const TPoint& P) {
     return InternalCellFromPoint(P, r, c) != nullptr;
 }
 
+/// \details Other positions stay.
 void TCustomRyxGrid::GetRealRowCol(Integer& ARow, Integer& ACol) const {
     TCellInfo* cell = PeekCell(ARow, ACol);
     if (!cell || cell->GetNeedDraw() || ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) return;

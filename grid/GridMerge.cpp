@@ -81,6 +81,7 @@ void TCustomRyxGrid::CalMergeCell() {
 
 Integer TCustomRyxGrid::GetMergeCount() const { return FMergeCells ? FMergeCells->GetCount() : 0; }
 
+/// \details Index is the area's place in the list of masters.
 TCellInfo* TCustomRyxGrid::GetMergeCell(Integer Index) const { return FMergeCells ? FMergeCells->Get(Index) : nullptr; }
 
 // --- Areas cut by rows or columns that go -------------------------------------------------------------
@@ -223,6 +224,8 @@ Integer TCustomRyxGrid::GetMinColsW(Integer ACol) const {
 bool TCustomRyxGrid::CheckFixRowCount() const { return FGridType != gtInvoice && FFixRowCount > 0; }
 bool TCustomRyxGrid::CheckFixColCount() const { return FGridType != gtInvoice && FFixColCount > 0; }
 
+/// \details Frozen rows are the leading rows that stay in place while the rest scrolls; they freeze in gtExcel and
+/// gtGrid only.
 void TCustomRyxGrid::SetFixRowCount(Integer Value) {
     if (Value < 0 || Value == FFixRowCount) return;
     FFixRowCount = Value;
@@ -236,6 +239,8 @@ void TCustomRyxGrid::SetFixRowCount(Integer Value) {
     UpdateControlPos();
 }
 
+/// \details Frozen columns are the leading columns that stay in place while the rest scrolls; they freeze in gtExcel
+/// and gtGrid only.
 void TCustomRyxGrid::SetFixColCount(Integer Value) {
     if (Value < 0 || Value == FFixColCount) return;
     FFixColCount = Value;
@@ -312,7 +317,7 @@ void TCustomRyxGrid::UpdateCrossFlag() {
 
 // --- Title and footer rows, resize anchors -----------------------------------------------------------------
 
-/// \details A bound grid lays its records out again.
+/// \details The count is kept between 0 and the rows not taken by footer rows. A bound grid lays its records out again.
 void TCustomRyxGrid::SetTitleRows(Integer Value) {
     FTitleRows = std::clamp(Value, 0, std::max(FRows - FFooterRows, 0));
     if (ActiveBodyDataSet()) InternalDataChanged(nullptr, FTitleRows, FFooterRows);

@@ -326,7 +326,7 @@ void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
     UpdateControlPos();
 }
 
-/// \details Nothing without a window or for Count < 1.
+/// \details With CopyFormat the columns take the last column's formats. Nothing without a window or for Count < 1.
 /// \throws EListError as AppendRow.
 void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
     if (!HandleAllocated() || Count < 1) return;
@@ -362,8 +362,9 @@ void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
 
 // --- Inserting ------------------------------------------------------------------------------------------
 
-/// \details With CopyFormat the new rows take the formats of the row above (of the row below when inserting at row 0).
-/// Refused with a message box on a grouped grid; nothing without a window or for Count < 1.
+/// \details ARow is kept inside the grid; formulas, merged areas and names follow. With CopyFormat the new rows take the
+/// formats of the row above (of the row below when inserting at row 0). Refused with a message box on a grouped grid;
+/// nothing without a window or for Count < 1.
 /// \throws EListError as AppendRow.
 void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     if (!RowsChange(*this) || Count < 1) return;
@@ -676,6 +677,7 @@ void TCustomRyxGrid::TShape::DeleteMarkedRows(TCustomRyxGrid& G, const std::vect
     TFormulaSteps(G).RebuildFormulaDependencies();
 }
 
+/// \details As DeleteRow otherwise.
 void TCustomRyxGrid::DeleteCol(Integer ACol) {
     if (!HandleAllocated()) return;
     if (GetGrouped()) {

@@ -792,8 +792,7 @@ public:
     void SetSortBeginRow(Integer Value);  ///< Sets the first row of the sort range, kept inside the grid.
     /// The last row of the sort range; -1 (the default) for the last row of the grid.
     Integer GetSortEndRow() const { return FSort.FSortEndRow; }
-    /// Sets the last row of the sort range (negative: -1, the last row; kept inside the grid).
-    void SetSortEndRow(Integer Value);
+    void SetSortEndRow(Integer Value);  ///< Sets the sort range's last row (negative: -1; kept inside the grid).
     Integer GetFilterBeginRow() const { return FSort.FFilterBeginRow; }  ///< The filter range's first row (0).
     void SetFilterBeginRow(Integer Value);  ///< Sets the first row of the filter range, kept inside the grid.
     /// The last row of the filter range; -1 (the default) for the last row of the grid.
@@ -808,18 +807,15 @@ public:
     /// Merges the block with corners (ARow1, ACol1) and (ARow2, ACol2) into one cell, its master the top-left cell.
     void MergeCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
     void MergeSelection();  ///< Merges the selected block (MergeCells); nothing without a selection.
-    /// The number of leading rows that stay in place while the rest scrolls (gtExcel and gtGrid; 0 for none).
-    Integer GetFixRowCount() const { return FFixRowCount; }
+    Integer GetFixRowCount() const { return FFixRowCount; }  ///< The number of frozen rows (gtExcel and gtGrid).
     void SetFixRowCount(Integer Value);  ///< Sets the number of frozen rows; negative values are ignored.
-    /// The number of leading columns that stay in place while the rest scrolls (gtExcel and gtGrid; 0 for none).
-    Integer GetFixColCount() const { return FFixColCount; }
+    Integer GetFixColCount() const { return FFixColCount; }  ///< The number of frozen columns (gtExcel and gtGrid).
     void SetFixColCount(Integer Value);  ///< Sets the number of frozen columns; negative values are ignored.
     bool CheckFixRowCount() const;  ///< True when rows are frozen in effect: not gtInvoice and a count above 0.
     bool CheckFixColCount() const;  ///< True when columns are frozen in effect (see CheckFixRowCount).
     /// The number of rows above the bound records (the form's head); 0 by default.
     Integer GetTitleRows() const { return FTitleRows; }
-    /// Sets the number of title rows, kept between 0 and the rows not taken by footer rows.
-    void SetTitleRows(Integer Value);
+    void SetTitleRows(Integer Value);  ///< Sets the number of title rows.
     /// The number of rows below the bound records (the form's foot); 0 by default.
     Integer GetFooterRows() const { return FFooterRows; }
     void SetFooterRows(Integer Value);  ///< Sets the number of footer rows (as SetTitleRows).
@@ -842,8 +838,7 @@ public:
     void UpdateCrossFlag();
     /// \endcond
     Integer GetMergeCount() const;  ///< The number of merged areas.
-    /// The master of a merged area by its place in the list of masters; nil outside it.
-    TCellInfo* GetMergeCell(Integer Index) const;
+    TCellInfo* GetMergeCell(Integer Index) const;  ///< The master of merged area Index; nil outside the list.
 
     // ===== Scrolling and view region (GridScroll.cpp; the scroll steps: grid/GridScrolling.h) ===
     /// \cond INTERNAL
@@ -855,8 +850,7 @@ public:
     /// \cond INTERNAL
     void CalViewRegion();
     void UpdateScrollRange();
-    /// Applies a scroll code to the bar being handled; false when the view is not to change.
-    bool ScrollMessage(TWMScroll& Msg);
+    bool ScrollMessage(TWMScroll& Msg);  ///< Applies a scroll code to the bar being handled; false: the view stays.
     struct TScrolling;  ///< Ranges, scroll handling, steps by a line, the line under a pixel.
     TCellArea CalPrintViewRegion(Integer Width, Integer Height, Integer OffsetX, Integer OffsetY) const;
     /// \endcond
@@ -888,22 +882,18 @@ public:
     void AppendRow() { AppendRow(1, false); }  ///< Adds one empty row at the bottom (AppendRow(1, false)).
     void AppendRow(Integer Count, bool CopyFormat);  ///< Adds Count rows at the bottom at the last row's height.
     void AppendCol() { AppendCol(1, false); }  ///< Adds one empty column at the right (AppendCol(1, false)).
-    /// Adds Count columns at the right; with CopyFormat they take the last column's formats.
-    void AppendCol(Integer Count, bool CopyFormat);
-    /// Inserts Count rows before row ARow (kept inside the grid); formulas, merged areas and names follow.
-    void InsertRow(Integer ARow, Integer Count, bool CopyFormat);
+    void AppendCol(Integer Count, bool CopyFormat);  ///< Adds Count columns at the right.
+    void InsertRow(Integer ARow, Integer Count, bool CopyFormat);  ///< Inserts Count rows before row ARow.
     void InsertCol(Integer ACol, Integer Count);  ///< Inserts Count columns before column ACol (kept inside the grid).
     void DeleteRow(Integer ARow);  ///< Deletes row ARow (kept inside the grid) with its cells.
-    /// Deletes column ACol (kept inside the grid) with its cells; as DeleteRow otherwise.
-    void DeleteCol(Integer ACol);
+    void DeleteCol(Integer ACol);  ///< Deletes column ACol (kept inside the grid) with its cells.
 
     // ===== Hit testing (GridHitTest.cpp; the hint's cell under a point: grid/GridScrolling.h) ===
     /// The cell under client point P, a covered cell answered by its master; never makes a cell object.
     TCellInfo* InternalCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
     TCellInfo* CellFromPoint(const TPoint& P);  ///< The cell object under client point P, made when needed.
     bool PeekCell(const TPoint& P);  ///< True when a cell object exists under client point P.
-    /// Turns a covered position into its merged master's, in place; other positions stay.
-    void GetRealRowCol(Integer& ARow, Integer& ACol) const;
+    void GetRealRowCol(Integer& ARow, Integer& ACol) const;  ///< Turns a covered position into its master's, in place.
     /// The position under client point P as itself, a covered cell not mapped to its master.
     void RealCellFromPoint(const TPoint& Point, Integer& ARow, Integer& ACol);
 
@@ -931,16 +921,13 @@ public:
     void DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args, Integer ArgCount,
                     Variant& Value, bool& Done);
     /// \endcond
-    /// The cell named Name (TCellInfo::SetName; case does not matter); nil when none.
-    TCellInfo* CellByName(const WideString& Name) const;
-    /// The column named Name (TRyxColumn::SetName; case does not matter); nil when none.
-    TRyxColumn* ColumnByName(const WideString& Name) const;
+    TCellInfo* CellByName(const WideString& Name) const;  ///< The cell named Name (TCellInfo::SetName) or nil.
+    TRyxColumn* ColumnByName(const WideString& Name) const;  ///< The column named Name (TRyxColumn::SetName) or nil.
     Integer GetFormulaCount() const;  ///< The number of formula cells.
     /// True when Text is a formula: "=" followed by anything but a second "=".
     static bool IsFormulaText(std::u16string_view Text);
     WideString ColToText(Integer ACol) const;  ///< The letters of a column ("A" for 0, "AA" for 26).
-    /// The column of letters ("A" is 0, case does not matter); -1 past the largest column.
-    Integer TextToCol(const WideString& Text) const;
+    Integer TextToCol(const WideString& Text) const;  ///< The column of letters ("A" is 0); -1 past the largest column.
 
     /// \cond INTERNAL
     // ===== Pieces drawn inside cells: tint, pictures, glyphs, ledger, buttons (GridTint.cpp,
