@@ -166,6 +166,7 @@ void TCustomRyxGrid::SetCurrencyDigits(Integer Value) {
     if (FUpdateCount == 0) Invalidate();
 }
 
+/// \details The grand-total row goes under the grouped rows.
 void TCustomRyxGrid::SetShowGroupFooter(bool Value) {
     if (Value == FShowGroupFooter) return;
     FShowGroupFooter = Value;

@@ -64,6 +64,7 @@ void TCustomRyxGrid::SetSortBeginRow(Integer Value) {
     FSort.FSortBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
 }
 
+/// \details -1 stands for the last row of the grid.
 void TCustomRyxGrid::SetSortEndRow(Integer Value) {
     if (Value == FSort.FSortEndRow) return;
     FSort.FSortEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
@@ -168,6 +169,7 @@ void TCustomRyxGrid::SetFilterBeginRow(Integer Value) {
     FSort.FFilterBeginRow = std::clamp(Value, 0, std::max(FRows - 1, 0));
 }
 
+/// \details -1 stands for the last row of the grid.
 void TCustomRyxGrid::SetFilterEndRow(Integer Value) {
     if (Value == FSort.FFilterEndRow) return;
     FSort.FFilterEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);

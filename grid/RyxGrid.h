@@ -769,8 +769,7 @@ public:
     TMoveDirectory GetMoveDirEnter() const { return FMoveDirEnter; }
     /// Sets where Enter moves the focus (see GetMoveDirEnter).
     void SetMoveDirEnter(TMoveDirectory Value) { FMoveDirEnter = Value; }
-    /// Whether grouping adds the grand-total row under the grouped rows (true).
-    bool GetShowGroupFooter() const { return FShowGroupFooter; }
+    bool GetShowGroupFooter() const { return FShowGroupFooter; }  ///< Whether grouping adds a grand-total row (true).
     void SetShowGroupFooter(bool Value);  ///< Sets whether grouping adds the grand-total row; a grouped grid regroups.
     /// Whether the BLOB viewer opens by itself on a cell bound to a BLOB field (false).
     bool GetAutoShowBlobField() const { return FAutoShowBlobField; }
@@ -790,13 +789,11 @@ public:
     void SetPasteReadOnly(bool Value) { FPasteReadOnly = Value; }
     Integer GetSortBeginRow() const { return FSort.FSortBeginRow; }  ///< The sort range's first row (0).
     void SetSortBeginRow(Integer Value);  ///< Sets the first row of the sort range, kept inside the grid.
-    /// The last row of the sort range; -1 (the default) for the last row of the grid.
-    Integer GetSortEndRow() const { return FSort.FSortEndRow; }
+    Integer GetSortEndRow() const { return FSort.FSortEndRow; }  ///< The sort range's last row (-1 by default).
     void SetSortEndRow(Integer Value);  ///< Sets the sort range's last row (negative: -1; kept inside the grid).
     Integer GetFilterBeginRow() const { return FSort.FFilterBeginRow; }  ///< The filter range's first row (0).
     void SetFilterBeginRow(Integer Value);  ///< Sets the first row of the filter range, kept inside the grid.
-    /// The last row of the filter range; -1 (the default) for the last row of the grid.
-    Integer GetFilterEndRow() const { return FSort.FFilterEndRow; }
+    Integer GetFilterEndRow() const { return FSort.FFilterEndRow; }  ///< The filter range's last row (-1 by default).
     void SetFilterEndRow(Integer Value);  ///< Sets the filter range's last row (negative: -1; kept inside the grid).
     TDataSource* GetDataSource() const;  ///< The data source whose records fill the body rows; nil when unbound.
     void SetDataSource(TDataSource* Value);  ///< Binds the body rows to a data source's records (nil unbinds).
@@ -841,13 +838,11 @@ public:
     TCellInfo* GetMergeCell(Integer Index) const;  ///< The master of merged area Index; nil outside the list.
 
     // ===== Scrolling and view region (GridScroll.cpp; the scroll steps: grid/GridScrolling.h) ===
-    /// \cond INTERNAL
-    /// Moves the thumb only; callers re-place the view with the scroll code 255.
-    void SetPosition(Integer Value, TScrollBarKind Kind);
-    /// \endcond
     Integer Position(TScrollBarKind Kind) const;  ///< The scroll position of a bar in pixels; 0 without a window.
     Integer GetRang(TScrollBarKind Kind) const;  ///< The scroll range of a bar in pixels; 0 without a window.
     /// \cond INTERNAL
+    /// Moves the thumb only; callers re-place the view with the scroll code 255.
+    void SetPosition(Integer Value, TScrollBarKind Kind);
     void CalViewRegion();
     void UpdateScrollRange();
     bool ScrollMessage(TWMScroll& Msg);  ///< Applies a scroll code to the bar being handled; false: the view stays.
@@ -901,6 +896,7 @@ public:
     //       steps: grid/GridFormulaSteps.h) =====================================================
     void UpdateFormula(bool Force);  ///< Recalculates every formula cell when agoAutoCalFormula or Force allows it.
     void RefreshFormula() { UpdateFormula(true); }  ///< Recalculates every formula cell, agoAutoCalFormula or not.
+    Variant Evaluate(const WideString& Expression);  ///< Computes a free expression over this grid's cells.
     /// \cond INTERNAL
     // The formula engine's registers of formula cells and the cells they read.
     void AddFormulaCell(TCellInfo* Cell);
@@ -914,9 +910,6 @@ public:
     class TFormulaSteps;  ///< The engine's steps: entered formulas, rebuilt dependencies, unknown names.
     /// The expression component the formula engines compile and run formulas with.
     TFatExpression* GetFormulaParser() const { return FFatExp; }
-    /// \endcond
-    Variant Evaluate(const WideString& Expression);  ///< Computes a free expression over this grid's cells.
-    /// \cond INTERNAL
     // The formula component's hook for functions it does not know: hands them to OnEvaluate.
     void DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args, Integer ArgCount,
                     Variant& Value, bool& Done);
