@@ -872,7 +872,7 @@ public:
     void SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
     bool IsSelectionActive() const;  ///< True when the grid or one of its editors has the keyboard focus.
 
-    // ===== Row and column structure (GridStructure.cpp; a slot taken out: grid/GridShape.h) =====
+    // ===== Row and column structure (GridStructure.cpp; a slot or marked rows taken out: grid/GridShape.h) =====
     // Rows and columns change only on a grid with a window: without one these do nothing.
     void AppendRow() { AppendRow(1, false); }  ///< Adds one empty row at the bottom (AppendRow(1, false)).
     void AppendRow(Integer Count, bool CopyFormat);  ///< Adds Count rows at the bottom at the last row's height.
