@@ -6,6 +6,7 @@
 #include "DragControl.h"
 #include "InnerPanel.h"
 #include "RyxColumn.h"
+#include "../grid/GridTitleSupport.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/user/Paint.h"
@@ -46,7 +47,7 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     FDownRow = FDownCol = FilterDownCol = -1;
     TCustomControl::MouseDown(Button, Shift, X, Y);
     const TPoint gp = PanelToGrid(TPoint{X, Y});
-    if (Button == mbLeft && FOwner->TitleSizingDown(gp)) return;
+    if (Button == mbLeft && FOwner->TitleSupport().TitleSizingDown(gp)) return;
 
     const Integer rows = FOwner->GetRows(), cols = FOwner->GetCols();
     const bool multi = FOwner->HasOption(agoMultiSelect);
@@ -83,7 +84,7 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
         // The grid's own press moves its focus to the title's column and clears the
         // selection, so the whole column is selected after it.
         const Integer anchor = Shift.Contains(ssShift) && focusValid ? FOwner->GetRealCol() : FDownCol;
-        FOwner->TitleMouseDown(Button, Shift, gp.X, gp.Y);
+        FOwner->TitleSupport().TitleMouseDown(Button, Shift, gp.X, gp.Y);
         if (selecting) FOwner->SelectCells(0, anchor, rows - 1, FDownCol);
         return;
     } else {
@@ -101,7 +102,7 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
         FDowned = true;
         FOldDrawPoint = FCurrPoint = TPoint{T.Left, T.Top};
         const Integer anchor = Shift.Contains(ssShift) && focusValid ? FOwner->GetRealRow() : FDownRow;
-        FOwner->TitleMouseDown(Button, Shift, gp.X, gp.Y);
+        FOwner->TitleSupport().TitleMouseDown(Button, Shift, gp.X, gp.Y);
         if (selecting) FOwner->SelectCells(anchor, 0, FDownRow, cols - 1);
     }
 }
@@ -152,12 +153,12 @@ void TInnerPanel::MouseMove(TShiftState Shift, int X, int Y) {
             return;
         }
     }
-    FOwner->TitleMouseMove(Shift, gp.X, gp.Y);
+    FOwner->TitleSupport().TitleMouseMove(Shift, gp.X, gp.Y);
 }
 
 void TInnerPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (FOwner->GetComponentState().Contains(csDesigning)) return;
-    FOwner->HideSizeHint();
+    FOwner->TitleSupport().HideSizeHint();
     TCustomControl::MouseUp(Button, Shift, X, Y);
     const TPoint gp = PanelToGrid(TPoint{X, Y});
     bool wasClick = FOwner->HasOption(agoSorting);
@@ -201,8 +202,8 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     }
     FDownFilter = false;
     FDownPoint = TPoint{-1, -1};
-    FOwner->TitleSizingUp(Button, gp);
-    FOwner->TitleMouseUp(Button, Shift, gp.X, gp.Y);
+    FOwner->TitleSupport().TitleSizingUp(Button, gp);
+    FOwner->TitleSupport().TitleMouseUp(Button, Shift, gp.X, gp.Y);
 }
 
 void TInnerPanel::Click() {
@@ -216,7 +217,7 @@ void TInnerPanel::DblClick() {
     TCustomControl::DblClick();
     TPoint p;
     GetCursorPos(p);
-    if (FOwner->AutoWidthAtBorder(PanelToGrid(ScreenToClient(p)))) throw EAbort(u"");
+    if (FOwner->TitleSupport().AutoWidthAtBorder(PanelToGrid(ScreenToClient(p)))) throw EAbort(u"");
 }
 
 void TInnerPanel::WMSetCursor(TWMSetCursor& Message) {
@@ -227,7 +228,7 @@ void TInnerPanel::WMSetCursor(TWMSetCursor& Message) {
 
 void TInnerPanel::WMNCHitTest(TWMNCHitTest& Message) {
     TCustomControl::WMNCHitTest(Message);
-    FOwner->SetHitTest(Message.Pos());
+    FOwner->TitleSupport().SetHitTest(Message.Pos());
 }
 
 void TInnerPanel::WMContextMenu(TMessage& Message) { Message.Result = 1; }

@@ -10,6 +10,7 @@
 #include "InnerPanel.h"
 #include "RyxColumn.h"
 #include "../platform/vcl/ClipGuard.h"
+#include "../grid/GridTitleSupport.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
 #include "../platform/rtl/NumberText.h"
@@ -54,7 +55,7 @@ int TInnerPanel::GetTextTopOff() const { return FOwner->HasOption(agoShowColInde
 
 TBitmap* TInnerPanel::GetSortBmp(int ACol) const {
     if (!FOwner->HasOption(agoSorting) || FOwner->GetSortingColIndex() != ACol) return nullptr;
-    return FOwner->GetSortingColASC() ? FOwner->GetSortUpBmp() : FOwner->GetSortDownBmp();
+    return FOwner->GetSortingColASC() ? FOwner->TitleSupport().GetSortUpBmp() : FOwner->TitleSupport().GetSortDownBmp();
 }
 
 TBitmap* TInnerPanel::GetFilterBmp(int ACol) const {
@@ -257,7 +258,7 @@ void TInnerPanel::Paint() {
             return;
         }
         const int fixRows = FOwner->GetFixRowCount(), fixCols = FOwner->GetFixColCount();
-        const TRowCol fixEnd = FOwner->GetFixRightBottom();
+        const TRowCol fixEnd = FOwner->TitleSupport().GetFixRightBottom();
         HDC dc = canvas->GetHandle();
         if (FType == ptRowTitles) {
             TClipGuard clip(dc);

@@ -23,6 +23,7 @@
 #include "GridRepaintRequests.h"
 #include "GridScrolling.h"
 #include "GridSelecting.h"
+#include "GridTitleSupport.h"
 #include "RyxGrid.h"
 #include "../platform/db/Field.h"
 #include "../platform/rtl/DateTime.h"
@@ -143,10 +144,10 @@ void TCustomRyxGrid::TMouseSteps::EndSizing(Integer X, Integer Y) {
     }
 }
 
-void TCustomRyxGrid::HideSizeHint() {
-    TMouseSteps(*this).CheckHintPanel();
-    if (FHintPanel->GetParent() || FHintPanel->GetParentWindow())
-        if (FHintPanel->HandleAllocated()) ShowWindow(FHintPanel->GetHandle(), SW_HIDE);
+void TCustomRyxGrid::TTitleSupport::HideSizeHint() {
+    TMouseSteps(G).CheckHintPanel();
+    if (G.FHintPanel->GetParent() || G.FHintPanel->GetParentWindow())
+        if (G.FHintPanel->HandleAllocated()) ShowWindow(G.FHintPanel->GetHandle(), SW_HIDE);
 }
 
 void TCustomRyxGrid::TMouseSteps::CancelMode() {
@@ -482,7 +483,7 @@ void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     FChangingCell = false;
     const bool downed = FMouse.FMouseDowned;
     FMouse.FMouseDowned = false;
-    HideSizeHint();
+    TitleSupport().HideSizeHint();
     if (HandleAllocated()) KillTimer(FHandle, kAutoScrollTimer);
     FMouse.FSelfMouseDowned = false;
     if (HandleAllocated()) GetCanvas()->GetPen()->SetMode(pmCopy);
@@ -552,10 +553,10 @@ void TCustomRyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
 
 // A title press reaches the cells as a press on the title's column or row, but never starts
 // dragging a block of cells: the title panel selects whole columns and rows itself.
-void TCustomRyxGrid::TitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-    MouseDown(Button, Shift, X, Y);
-    if (HandleAllocated()) KillTimer(FHandle, kAutoScrollTimer);
-    if (State == gsSelecting) State = gsNormal;
+void TCustomRyxGrid::TTitleSupport::TitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    G.MouseDown(Button, Shift, X, Y);
+    if (G.HandleAllocated()) KillTimer(G.FHandle, kAutoScrollTimer);
+    if (G.State == gsSelecting) G.State = gsNormal;
 }
 
 void TCustomRyxGrid::Timer(TObject*) {
@@ -688,10 +689,10 @@ void TCustomRyxGrid::Click() {
     if (box.Contains(FMouse.FMouseDownPoint) && box.Contains(now)) ClickGroupHeader(FRow);
 }
 
-bool TCustomRyxGrid::AutoWidthAtBorder(const TPoint& P) {
+bool TCustomRyxGrid::TTitleSupport::AutoWidthAtBorder(const TPoint& P) {
     Integer col = -1;
-    if (!FOptions.Contains(agoColSizing) || !ToMoveCol(P, col)) return false;
-    Columns(col)->AutoWidth();
+    if (!G.FOptions.Contains(agoColSizing) || !G.ToMoveCol(P, col)) return false;
+    G.Columns(col)->AutoWidth();
     return true;
 }
 
@@ -700,7 +701,7 @@ void TCustomRyxGrid::DblClick() {
     TPoint p;
     GetCursorPos(p);
     p = ScreenToClient(p);
-    if (AutoWidthAtBorder(p) || ErrorRowCol(FRow, FCol)) return;
+    if (TitleSupport().AutoWidthAtBorder(p) || ErrorRowCol(FRow, FCol)) return;
     Integer state = 0, group = 0;
     if (RowType(FRow, state, group) == 1 && FCol == group - 1) ClickGroupHeader(FRow);
 }

@@ -1189,37 +1189,18 @@ public:
     /// where the cell shows one, else the cell's own.
     TValueType TypedValueType(Integer ARow, Integer ACol);
 
-    // ===== Title panels (the titles' change handler: GridProperties.cpp) ========================
+    // ===== Title panels (the titles' change handler: GridProperties.cpp; what the panels read and
+    //       hand on: grid/GridTitleSupport.h, columns/TitlePanelSupport.cpp, GridMouse.cpp) ======
     /// \cond INTERNAL
     void TitleChange(TObject* Sender);
+    /// What the title panels read of the grid and hand on to it, made on the spot over it.
+    class TTitleSupport;
+    TTitleSupport TitleSupport();
     /// \endcond
     /// The row-title panel (gtExcel, gtGrid); nil before the grid first had one.
     TInnerPanel* GetLeftPanel() const { return FLeftPanel; }
     /// The column-title panel (gtExcel, gtGrid); nil before the grid first had one.
     TInnerPanel* GetTopPanel() const { return FTopPanel; }
-
-    /// \cond INTERNAL
-    // ===== What the title panels read and hand on (columns/TitlePanelSupport.cpp; the presses
-    //       handed on: GridMouse.cpp) ==================================================================
-    TRowCol GetFixRightBottom() const { return FFixRightBottom; }
-    TBitmap* GetSortUpBmp() const { return FSortUpBmp.get(); }
-    TBitmap* GetSortDownBmp() const { return FSortDownBmp.get(); }
-    void SetHitTest(TPoint P) { FMouse.FHitTest = P; }
-    /// Presses, moves and releases of the title panels that go on to the grid, in grid
-    /// client coordinates.
-    void TitleMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    void TitleMouseMove(TShiftState Shift, Integer X, Integer Y);
-    void TitleMouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
-    /// A left press on a sizing border of the titles starts sizing; true when it did.
-    bool TitleSizingDown(const TPoint& GP);
-    /// A release ends a sizing started on the titles, applying the size.
-    void TitleSizingUp(TMouseButton Button, const TPoint& GP);
-    /// A double click on a column's sizing border (P in grid client coordinates) fits the
-    /// column; true when it did.
-    bool AutoWidthAtBorder(const TPoint& P);
-    void HideSizeHint();
-
-    /// \endcond
 
     // ===== Sorting (GridOperationsForwards.cpp, forwarded to operations/GridSort.cpp; the rows'
     //       side: grid/GridRearrange.h; the state: grid/SortState.h) ====================================
