@@ -6,6 +6,7 @@
 #include "DragControl.h"
 #include "InnerPanel.h"
 #include "RyxColumn.h"
+#include "../grid/GridRearrange.h"
 #include "../grid/GridTitleSupport.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Exceptions.h"
@@ -29,15 +30,15 @@ void TInnerPanel::SortCol(int ACol, bool Asc) {
     const Integer old = FOwner->GetSortingColIndex();
     if (old == ACol) {
         if (FOwner->GetSortingColASC() == Asc) return;
-        FOwner->SetSortMark(ACol, Asc);
+        FOwner->Rearrange().SetSortMark(ACol, Asc);
         FOwner->UpdatePanelRect(ptColumnTitles, FOwner->GetCellRect(0, ACol));
         return;
     }
     if (old >= 0 && old < FOwner->GetCols()) {
-        FOwner->SetSortMark(-1, FOwner->GetSortingColASC());
+        FOwner->Rearrange().SetSortMark(-1, FOwner->GetSortingColASC());
         FOwner->UpdatePanelRect(ptColumnTitles, FOwner->GetCellRect(0, old));
     }
-    FOwner->SetSortMark(ACol, Asc);
+    FOwner->Rearrange().SetSortMark(ACol, Asc);
     FOwner->UpdatePanelRect(ptColumnTitles, FOwner->GetCellRect(0, ACol));
 }
 
@@ -177,7 +178,7 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
             bool asc = FOwner->GetSortingColASC();
             if (FOwner->GetSortingColIndex() == -1) asc = true;
             else if (FOwner->GetSortingColIndex() == FDownCol) asc = !asc;
-            FOwner->SetSortMark(FOwner->GetSortingColIndex(), asc);
+            FOwner->Rearrange().SetSortMark(FOwner->GetSortingColIndex(), asc);
             FOwner->Sort(FDownCol, asc);
         }
     } else if (FType == ptRowTitles && FDownRow != -1 && Button == mbLeft) {

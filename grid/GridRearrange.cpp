@@ -54,7 +54,7 @@ void TCustomRyxGrid::TRearrange::FinishRearrange(bool Bound) {
 
 void TCustomRyxGrid::TRearrange::AnnounceSorted(Integer ACol, bool Asc) {
     if (G.FTopPanel) G.FTopPanel->SortCol(ACol, Asc);
-    G.SetSortMark(ACol, Asc);
+    SetSortMark(ACol, Asc);
     if (G.OnSorted) G.OnSorted(&G, ACol);
 }
 

@@ -1,9 +1,10 @@
 // What sorting, grouping and moving ask of the grid's rows (GridRearrange.cpp): the rows they
 // work on, the sort keys, the rows exchanged in place by a sorted list or turned about a
 // pivot, the check for merged areas that forbid it, and what follows once the rows stand in
-// new places. Made on the spot over the grid (Rearrange()), holding nothing of its own; its
-// callers are the outline (grid/GridGroup.cpp, grid/GridOutline.cpp) and the operations in
-// operations/ (GridSort.cpp, GridFilter.cpp, GridMove.cpp).
+// new places, and the sort mark. Made on the spot over the grid (Rearrange()), holding nothing
+// of its own; its callers are the outline (grid/GridGroup.cpp, grid/GridOutline.cpp), the
+// operations in operations/ (GridSort.cpp, GridFilter.cpp, GridMove.cpp) and the column titles'
+// sorting (columns/TitlePanelMouse.cpp).
 #pragma once
 
 #include <vector>
@@ -47,6 +48,11 @@ public:
     void FinishRearrange(bool Bound);
     /// The sort mark on ACol (the title panel's too), then OnSorted.
     void AnnounceSorted(Integer ACol, bool Asc);
+    /// The sort mark's column and direction, without repainting or sorting.
+    void SetSortMark(Integer ACol, bool Asc) {
+        G.FSort.FSortCol = ACol;
+        G.FSort.FSortASC = Asc;
+    }
     /// A sort range that ends before the last row grows (shrinks) with rows added (taken)
     /// inside it.
     void ShiftSortEndRow(Integer By) {

@@ -1219,11 +1219,6 @@ public:
     Integer GetSortingColIndex() const { return FSort.FSortCol; }
     /// Whether the last sort was ascending.
     bool GetSortingColASC() const { return FSort.FSortASC; }
-    /// The sort mark's column and direction, without repainting or sorting.
-    void SetSortMark(Integer ACol, bool Asc) {
-        FSort.FSortCol = ACol;
-        FSort.FSortASC = Asc;
-    }
     /// True once the rows were sorted or grouped; SetRows and rows rebuilt from records
     /// clear it.
     bool GetSorted() const { return FSort.FSorted; }

@@ -170,7 +170,8 @@ bool TGridOperations::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
         TCustomRyxGrid::TScrolling::RewindView(FGrid, sbHorizontal);
         FGrid.CalViewRegion();
         if (FGrid.GetShowPagesLine()) FGrid.GetPages();
-        FGrid.SetSortMark(oldSort == -1 ? -1 : NewIndex(AFrom, ACount, oldSort, ATo), FGrid.GetSortingColASC());
+        FGrid.Rearrange().SetSortMark(oldSort == -1 ? -1 : NewIndex(AFrom, ACount, oldSort, ATo),
+                                      FGrid.GetSortingColASC());
         if (TInnerPanel* top = FGrid.GetTopPanel()) top->Invalidate();
         const Integer t = ATo < AFrom ? ATo + ACount - 1 : ATo - ACount + 1;
         for (Integer r = 0; r < FGrid.GetRows(); ++r)
@@ -215,7 +216,7 @@ bool TGridOperations::MoveRow(Integer AFrom, Integer ACount, Integer ATo) {
         if (FGrid.GetShowPagesLine()) FGrid.GetPages();
         FixFormulasAfterMove(false, AFrom, ACount, ATo);
         // A row move ends the sort order.
-        FGrid.SetSortMark(-1, FGrid.GetSortingColASC());
+        FGrid.Rearrange().SetSortMark(-1, FGrid.GetSortingColASC());
         if (TInnerPanel* top = FGrid.GetTopPanel()) top->Invalidate();
     }
     if (FGrid.OnRowMoved) FGrid.OnRowMoved(&FGrid, AFrom);
