@@ -11,6 +11,7 @@
 #include "../columns/RyxColumn.h"
 #include "GridDataLink.h"
 #include "GridExchangePart.h"
+#include "GridRecordSteps.h"
 #include "GridSelecting.h"
 #include "GridShape.h"
 #include "RyxGrid.h"
@@ -216,7 +217,7 @@ bool TGridBinding::UpdateRows(TCustomRyxGrid& G, Integer ARows, Integer ATitleRo
         // InternalEndUpdate closes the bracket on every way out.
         TOnExit end([&G] { G.InternalEndUpdate(); });
         TCustomRyxGrid::TShape::InterSetRows(G, G.GetTitleRows() + n + G.GetFooterRows());
-        G.ClearSorted();
+        TCustomRyxGrid::TRecordSteps(G).ClearSorted();
         titles.SetPosition(0);
         G.LoadCellsFromStream(&titles, 0, 0, true, false);
         if (G.GetTitleRows() > 0 && G.GetOptions().Contains(agoAutoMerge)) {
@@ -230,7 +231,8 @@ bool TGridBinding::UpdateRows(TCustomRyxGrid& G, Integer ARows, Integer ATitleRo
         }
         footers.SetPosition(0);
         if (AFooterRows >= 1) G.LoadCellsFromStream(&footers, G.GetRows() - AFooterRows, 0, false, false);
-        if (oldRow >= 0 && oldCol >= 0 && oldCol < G.GetCols()) G.PlaceFocus(std::min(oldRow, G.GetRows() - 1), oldCol);
+        if (oldRow >= 0 && oldCol >= 0 && oldCol < G.GetCols())
+            TCustomRyxGrid::TRecordSteps(G).PlaceFocus(std::min(oldRow, G.GetRows() - 1), oldCol);
         G.RestoreBookmark();
         // A reference to the last of several record rows keeps to the last record: new rows
         // come before it, so that a total's range grows with the records (a single row is
@@ -292,7 +294,7 @@ void TGridBinding::DataScroll(TDataLink* DataLink) {
     const Integer row = GetRowByActiveRecord(*G, DataLink->GetActiveRecord());
     if (row >= 0 && row < G->GetRows()) {
         if (ds->GetState() == dsInsert) {
-            G->PlaceFocus(row, G->CurrentCol());
+            TCustomRyxGrid::TRecordSteps(*G).PlaceFocus(row, G->CurrentCol());
         } else if (row != G->CurrentRow()) {
             FInSetRow = true;
             G->SetRow(row);
@@ -650,8 +652,8 @@ void TCustomRyxGrid::SetMasterDataSource(TDataSource* Value) {
 }
 TDataLink* TCustomRyxGrid::GetDataLink() const { return FBinding ? FBinding->GetDataLink() : nullptr; }
 TDataLink* TCustomRyxGrid::GetMasterDataLink() const { return FBinding ? FBinding->GetMasterDataLink() : nullptr; }
-TDataSource* TCustomRyxGrid::ExchangeDataSource(TDataSource* Value) {
-    return Value || FBinding ? Binding().ExchangeDataSource(Value) : nullptr;
+TDataSource* TCustomRyxGrid::TRecordSteps::ExchangeDataSource(TDataSource* Value) {
+    return Value || G.FBinding ? G.Binding().ExchangeDataSource(Value) : nullptr;
 }
 TDataSet* TCustomRyxGrid::ActiveBodyDataSet() const { return FBinding ? FBinding->ActiveBodyDataSet() : nullptr; }
 bool TCustomRyxGrid::MasterDataSetActive() const { return FBinding && FBinding->MasterDataSetActive(); }
@@ -715,9 +717,9 @@ void TCustomRyxGrid::PostDataSet() {
     if (FBinding) FBinding->PostDataSet();
 }
 void TCustomRyxGrid::SetActiveRecNo(Integer RecNo) { Binding().SetActiveRecNo(RecNo); }
-bool TCustomRyxGrid::DownOnLastRecord() { return FBinding && FBinding->DownOnLastRecord(); }
-void TCustomRyxGrid::DropUntouchedInsert(bool Up) {
-    if (FBinding) FBinding->DropUntouchedInsert(Up);
+bool TCustomRyxGrid::TRecordSteps::DownOnLastRecord() { return G.FBinding && G.FBinding->DownOnLastRecord(); }
+void TCustomRyxGrid::TRecordSteps::DropUntouchedInsert(bool Up) {
+    if (G.FBinding) G.FBinding->DropUntouchedInsert(Up);
 }
 
 // A bound body cell has no cell object: its column's alignment is its own.

@@ -5,6 +5,7 @@
 #include "GridBinding.h"
 #include "GridDataLink.h"
 #include "GridExchangePart.h"
+#include "GridRecordSteps.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
@@ -61,8 +62,8 @@ bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileNam
     if (InternalDesign && HandleAllocated()) {
         {
             // Loading refuses while rows come from a dataset: the source is away meanwhile.
-            TDataSource* source = ExchangeDataSource(nullptr);
-            TOnExit restore([&] { ExchangeDataSource(source); });
+            TDataSource* source = TRecordSteps(*this).ExchangeDataSource(nullptr);
+            TOnExit restore([&] { TRecordSteps(*this).ExchangeDataSource(source); });
             // The designer's grid is done with: its cells' room serves the grid's new ones.
             ExchangePart().LoadFromGrid(design, SavesAllRows(design), true);
         }

@@ -11,6 +11,7 @@
 #include "CellDropDowns.h"
 #include "GridKeySteps.h"
 #include "GridMouseSteps.h"
+#include "GridRecordSteps.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "GridScrolling.h"
@@ -147,7 +148,7 @@ void TCustomRyxGrid::TKeySteps::MoveFocus(WORD Key, bool EnterFlag) {
     }
     const bool inBody = G.InDBBody(G.FRow, G.FCol) && !G.IsMasterDBCell(G.FRow, G.FCol);
     if (Key == VK_DOWN && !EnterFlag && inBody && G.FRow == G.FRows - G.FFooterRows - 1) {
-        if (G.DownOnLastRecord()) return;
+        if (TRecordSteps(G).DownOnLastRecord()) return;
     } else if (Key == VK_DOWN && !EnterFlag && G.FRow == G.FRows - 1 && G.FOptions.Contains(agoCanAppend) &&
                G.FOptions.Contains(agoEditing) && !inBody) {
         G.AppendRow();
@@ -166,7 +167,7 @@ void TCustomRyxGrid::TKeySteps::MoveFocus(WORD Key, bool EnterFlag) {
             if (!can) return;
         }
         if (r != G.FRow && !G.IsMasterDBCell(r, c) && G.InDBBody(r, c)) {
-            if (Key == VK_UP || Key == VK_DOWN) G.DropUntouchedInsert(Key == VK_UP);
+            if (Key == VK_UP || Key == VK_DOWN) TRecordSteps(G).DropUntouchedInsert(Key == VK_UP);
             G.SetActiveRecNo(G.GetActiveRow(r));
         }
         if (r * G.FCols + c != oldIndex) G.HideEditor();

@@ -4,6 +4,7 @@
 
 #include "../columns/InnerPanel.h"
 #include "GridBinding.h"
+#include "GridRecordSteps.h"
 #include "GridUtils.h"
 #include "GridSheetFile.h"
 #include "RyxGrid.h"
@@ -77,13 +78,13 @@ void TCustomRyxGrid::Loaded() {
     // read. The grid's dataset is set aside meanwhile, so that its records cannot refuse the
     // load, and is bound again whether or not the load succeeded.
     bool loaded = false;
-    TDataSource* source = ExchangeDataSource(nullptr);
+    TDataSource* source = TRecordSteps(*this).ExchangeDataSource(nullptr);
     try {
         LoadFromStream(kept);
         loaded = true;
     } catch (const std::exception&) {
     }
-    ExchangeDataSource(source);
+    TRecordSteps(*this).ExchangeDataSource(source);
     try {
         BeginUpdate();
         IncUpdateCount();

@@ -1504,7 +1504,7 @@ public:
     /// The data link of the master data source; nil when none.
     TDataLink* GetMasterDataLink() const;
 
-    // ===== Database binding (grid/GridBinding.cpp, as above) ====================================
+    // ===== Database binding (grid/GridBinding.cpp, as above; the grid's side: grid/GridRecordSteps.h) ==
     /// The master field bound to a title or footer position; nil when none.
     TField* MasterDBField(Integer ARow, Integer ACol) const;
     /// True when the position shows a master field.
@@ -1537,12 +1537,8 @@ public:
     /// dropping an untouched inserted record; nothing when unbound or RecNo < 1.
     void SetActiveRecNo(Integer RecNo);
     /// \cond INTERNAL
-    /// Down on the last record row: an untouched inserted record is left alone, else a new
-    /// record is appended when the grid may; true when the key is done.
-    bool DownOnLastRecord();
-    /// Before an arrow key moves to another record: an inserted record nobody changed goes
-    /// (Up: only when the link is unchanged and at the end).
-    void DropUntouchedInsert(bool Up);
+    /// The grid's side of its rows bound to records (grid/GridRecordSteps.h).
+    class TRecordSteps;
     /// Row heights of bound columns follow their records: nothing to do while body cells
     /// keep the default height.
     void UpdateDBColumnAutoHeight() {}
@@ -1550,19 +1546,8 @@ public:
     /// What the binding reads and sets of the grid besides the operations above.
     Integer CurrentRow() const { return FRow; }
     Integer CurrentCol() const { return FCol; }
-    /// The focus put on a cell as it is, without selecting it or telling anyone.
-    void PlaceFocus(Integer ARow, Integer ACol) {
-        FRow = ARow;
-        FCol = ACol;
-        FFocusIndex = ARow * FCols + (ACol > 0 ? ACol : 0);
-    }
-    /// Rows rebuilt from the records are in record order again.
-    void ClearSorted() { FSort.FSorted = false; }
     bool GetColumnUserDefined() const { return FColumnUserDefined; }
     void SetColumnUserDefined(bool Value) { FColumnUserDefined = Value; }
-    /// The body source set aside while loading (which refuses while rows come from records)
-    /// without unlinking it; answers the one it held.
-    TDataSource* ExchangeDataSource(TDataSource* Value);
     /// \endcond
 
     // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/BoundGridFixture.h"
+#include "grid/GridRecordSteps.h"
 #include "platform/db/DataLink.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/user/VirtualKeys.h"
@@ -278,7 +279,7 @@ TEST_F(BoundGridTest, UnboundGridMakesNoBinding) {
     EXPECT_EQ(Grid->GetDBNo(1, 0), -1);
     EXPECT_FALSE(Grid->IsDBCell(1, 0));
     EXPECT_FALSE(Grid->InDBBody(1, 0));
-    EXPECT_FALSE(Grid->DownOnLastRecord());
+    EXPECT_FALSE(TCustomRyxGrid::TRecordSteps(*Grid).DownOnLastRecord());
     EXPECT_EQ(Grid->GetDataLink(), nullptr);
     EXPECT_EQ(Grid->ActiveBodyDataSet(), nullptr);
     EXPECT_EQ(Grid->GetBinding(), nullptr);
@@ -293,10 +294,10 @@ TEST_F(BoundGridTest, UnboundGridMakesNoBinding) {
 TEST_F(BoundGridTest, SourceSetAsideKeepsItsLink) {
     Ledger();
     Open();
-    EXPECT_EQ(Grid->ExchangeDataSource(nullptr), Source.get());
+    EXPECT_EQ(TCustomRyxGrid::TRecordSteps(*Grid).ExchangeDataSource(nullptr), Source.get());
     EXPECT_EQ(Grid->GetDataSource(), nullptr);
     EXPECT_EQ(Grid->GetDataLink()->GetDataSource(), Source.get());
-    EXPECT_EQ(Grid->ExchangeDataSource(Source.get()), nullptr);
+    EXPECT_EQ(TCustomRyxGrid::TRecordSteps(*Grid).ExchangeDataSource(Source.get()), nullptr);
     EXPECT_EQ(Grid->GetDataSource(), Source.get());
     EXPECT_EQ(T(10, 0), "n10");
 }
