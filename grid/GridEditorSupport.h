@@ -1,9 +1,10 @@
 // What the in-place editors and the grid's drop-downs ask of the grid: the edit style of a
 // position, the repaint of a committed cell and of the current one, the canvas texts are
-// measured on, a lookup key written, and the items and rows of a pick list (GridEditors.cpp,
-// GridDropDown.cpp). Made on the spot over the grid (EditorSupport()), holding nothing of its
-// own; its callers are grid/GridEditors.cpp, grid/GridRichText.cpp, grid/CellDropDowns.cpp,
-// grid/InplaceEditorList.cpp and grid/InplaceState.cpp.
+// measured on, a lookup key written, the data links' edit state, and the items and rows of a
+// pick list (GridEditors.cpp, GridDropDown.cpp). Made on the spot over the grid
+// (EditorSupport()), holding nothing of its own; its callers are grid/GridEditors.cpp,
+// grid/GridRichText.cpp, grid/CellDropDowns.cpp, grid/InplaceEditorList.cpp and
+// grid/InplaceState.cpp.
 #pragma once
 
 #include "RyxGrid.h"
@@ -31,6 +32,11 @@ public:
     void LoadPickList(TPopupEditListbox* List, TRyxStrings* Items, Integer ItemHeight);
     /// The rows a drop-down shows for the cell: OnGetCellData's count, the cell's, Default.
     Integer DropDownRowCount(Integer ARow, Integer ACol, Integer Default);
+    /// The data links' edit state: the dataset of the master (body) link put in edit state,
+    /// true when it is; whether a link's dataset may be changed.
+    bool EditLinkedDataSet(bool Master);
+    bool MasterLinkWritable() const;
+    bool BodyLinkWritable() const;
 
 private:
     TCustomRyxGrid& G;

@@ -440,12 +440,12 @@ TEditStyle TCustomRyxGrid::TEditorSupport::EditStyleOf(Integer ACol, Integer ARo
         return key && key->GetCanModify() && !F->GetReadOnly() && LinkWritable;
     };
     if (TField* f = G.MasterDBField(ARow, ACol)) {
-        if (lookup(f, G.MasterLinkWritable())) {
+        if (lookup(f, MasterLinkWritable())) {
             UseDataList = true;
             return esPickList;
         }
     } else if (G.IsBodyDBCell(ARow, ACol)) {
-        if (lookup(G.Columns(ACol)->GetField(), G.BodyLinkWritable())) {
+        if (lookup(G.Columns(ACol)->GetField(), BodyLinkWritable())) {
             UseDataList = true;
             return esPickList;
         }
@@ -701,7 +701,7 @@ void TGridEditors::Cancel() {
 void TCustomRyxGrid::TEditorSupport::WriteLookupKey(TField* Field, bool Master, const WideString& KeyValue) {
     TDataSet* ds = Field ? Field->GetDataSet() : nullptr;
     TField* key = ds ? ds->FindField(Field->GetKeyFields()) : nullptr;
-    if (key && key->GetCanModify() && G.EditLinkedDataSet(Master)) key->SetAsString(KeyValue);
+    if (key && key->GetCanModify() && EditLinkedDataSet(Master)) key->SetAsString(KeyValue);
 }
 
 void TGridEditors::SetLinkModified(bool Master, bool Value) {
@@ -709,8 +709,8 @@ void TGridEditors::SetLinkModified(bool Master, bool Value) {
 }
 
 // The data links' edit state, kept here for the links' datasets.
-bool TCustomRyxGrid::EditLinkedDataSet(bool Master) {
-    TDataSource* source = Master ? GetMasterDataSource() : GetDataSource();
+bool TCustomRyxGrid::TEditorSupport::EditLinkedDataSet(bool Master) {
+    TDataSource* source = Master ? G.GetMasterDataSource() : G.GetDataSource();
     TDataSet* ds = source ? source->GetDataSet() : nullptr;
     if (!ds || !ds->GetActive()) return false;
     if (ds->GetState() != dsEdit && ds->GetState() != dsInsert) {
@@ -720,13 +720,13 @@ bool TCustomRyxGrid::EditLinkedDataSet(bool Master) {
     return ds->GetState() == dsEdit || ds->GetState() == dsInsert;
 }
 
-bool TCustomRyxGrid::MasterLinkWritable() const {
-    TDataSet* ds = GetMasterDataSource() ? GetMasterDataSource()->GetDataSet() : nullptr;
+bool TCustomRyxGrid::TEditorSupport::MasterLinkWritable() const {
+    TDataSet* ds = G.GetMasterDataSource() ? G.GetMasterDataSource()->GetDataSet() : nullptr;
     return ds && ds->GetActive() && ds->GetCanModify();
 }
 
-bool TCustomRyxGrid::BodyLinkWritable() const {
-    TDataSet* ds = ActiveBodyDataSet();
+bool TCustomRyxGrid::TEditorSupport::BodyLinkWritable() const {
+    TDataSet* ds = G.ActiveBodyDataSet();
     return ds && ds->GetCanModify();
 }
 

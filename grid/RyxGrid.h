@@ -1820,11 +1820,8 @@ protected:
     void WMWindowPosChanged(TWMWindowPosMsg& Message) override;
 
     // ===== Keyboard steps and entering a cell (grid/GridKeySteps.h: GridKeyboard.cpp,
-    //       GridSelection.cpp); the data links' edit state (GridEditors.cpp) =====================
+    //       GridSelection.cpp) =======================================================
     class TKeySteps;
-    bool EditLinkedDataSet(bool Master);
-    bool MasterLinkWritable() const;
-    bool BodyLinkWritable() const;
 
     // ===== Mouse steps, the cells' hint, border hit tests (grid/GridMouseSteps.h: GridMouse.cpp,
     //       GridCellHint.cpp, GridSizingHitTest.cpp); the format dialog (EntityStyleForm.cpp) ======
