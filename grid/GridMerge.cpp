@@ -154,24 +154,28 @@ void TCustomRyxGrid::DelColOfMergeCell(Integer ACol, Integer Count) {
 
 // A block lands before line ACol (ARow): the areas it would fall into are cut there, and
 // wholly, whatever the block's size (ACount).
-void TCustomRyxGrid::ResetColOfMergeCell(Integer ACol, Integer /*ACount*/) { CutMergedAreas(false, ACol); }
-void TCustomRyxGrid::ResetRowOfMergeCell(Integer ARow, Integer /*ACount*/) { CutMergedAreas(true, ARow); }
+void TCustomRyxGrid::ResetColOfMergeCell(Integer ACol, Integer /*ACount*/) {
+    TStructureSteps(*this).CutMergedAreas(false, ACol);
+}
+void TCustomRyxGrid::ResetRowOfMergeCell(Integer ARow, Integer /*ACount*/) {
+    TStructureSteps(*this).CutMergedAreas(true, ARow);
+}
 
 // Each area that crosses the boundary before line Index is cut in two there: its master
 // keeps the lines before, the cell at the boundary in its first row (column) becomes the
 // master of the rest.
-void TCustomRyxGrid::CutMergedAreas(bool Rows, Integer Index) {
-    for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-        auto* m = FMergeCells->Get(i);
+void TCustomRyxGrid::TStructureSteps::CutMergedAreas(bool Rows, Integer Index) {
+    for (Integer i = G.FMergeCells->GetCount() - 1; i >= 0; --i) {
+        auto* m = G.FMergeCells->Get(i);
         if (!m || !m->GetData()) continue;
         const Integer start = Rows ? m->GetRow() : m->GetCol(), span = Rows ? m->GetRows() : m->GetCols();
         if (!(start < Index && Index < start + span)) continue;
         if (Rows) {
             m->GetData()->FRows = uint32_t(Index - start);
-            TStructureSteps(*this).MakePartMaster(Index, m->GetCol(), start + span - Index, m->GetCols());
+            MakePartMaster(Index, m->GetCol(), start + span - Index, m->GetCols());
         } else {
             m->GetData()->FCols = uint32_t(Index - start);
-            TStructureSteps(*this).MakePartMaster(m->GetRow(), Index, m->GetRows(), start + span - Index);
+            MakePartMaster(m->GetRow(), Index, m->GetRows(), start + span - Index);
         }
     }
 }

@@ -28,6 +28,7 @@ public:
     void RowCountChanged();
     void RenameCoveredCells(bool Rows, Integer From);
     void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);   // GridMerge.cpp
+    void CutMergedAreas(bool Rows, Integer Index);                           // GridMerge.cpp
     void FinishDelete(bool Rows, Integer Index, bool Announce, bool Recalc);
     void ColCountChanged();
     void RepaintFrom(TTitlePanelType Panel, Integer Index);

@@ -1327,11 +1327,6 @@ public:
     void ResetColOfMergeCell(Integer ACol, Integer ACount);
     void ResetRowOfMergeCell(Integer ARow, Integer ACount);
     /// \endcond
-protected:
-    /// \cond INTERNAL
-    void CutMergedAreas(bool Rows, Integer Index);
-    /// \endcond
-public:
 
     // ===== Find (GridOperationsForwards.cpp, forwarded to operations/GridFind.cpp) ==================
     /// Opens the grid's find dialog, which searches the current column from the current cell.
