@@ -30,6 +30,7 @@
 #include "NumberTexts.h"
 #include "ZlibStreams.h"
 #include "../grid/FormulaEngine.h"
+#include "../grid/GridCellRecords.h"
 #include "../grid/GridScrolling.h"
 #include "../grid/PrintLink.h"
 #include "../grid/RyxGrid.h"
@@ -426,7 +427,7 @@ Int64 TGridBodyWriter::RecordSize(TCellInfo* Cell, Integer R, Integer C) {
 }
 
 bool TGridBodyWriter::GetRecordValues(Integer R, Integer C) {
-    if (!FGrid->GetCellRecordValues(R, C, *FValues)) return false;
+    if (!TCustomRyxGrid::TCellRecords(*FGrid).GetCellRecordValues(R, C, *FValues)) return false;
     ToFileNumbers(FValues->Text);
     return true;
 }

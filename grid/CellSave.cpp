@@ -2,6 +2,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellRecord.h"
 #include "../columns/RyxColumn.h"
+#include "GridCellRecords.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/Pictures.h"
 
@@ -86,51 +87,51 @@ bool TCustomRyxGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol) {
     // A cell with its own record or formula value may hold a value the fixed defaults do not
     // show (one equal to a default but not to its column's, or one the defaults leave out):
     // it is kept unless it looks exactly like a fresh cell at its place.
-    return !RecordAsFresh(Cell, ARow, ACol);
+    return !TCellRecords(*this).RecordAsFresh(Cell, ARow, ACol);
 }
 
-bool TCustomRyxGrid::RecordAsFresh(TCellInfo* Cell, Integer ARow, Integer ACol) {
+bool TCustomRyxGrid::TCellRecords::RecordAsFresh(TCellInfo* Cell, Integer ARow, Integer ACol) {
     TCellRecordValues own, fresh;
     Cell->GetRecordValues(own);
-    TCellInfo blank(this, ARow, ACol);
+    TCellInfo blank(&G, ARow, ACol);
     blank.GetRecordValues(fresh);
     fresh.HasRecord = own.HasRecord;
     return own == fresh;
 }
 
-void TCustomRyxGrid::SaveCellRecord(Integer ARow, Integer ACol, std::string& Out) {
+void TCustomRyxGrid::TCellRecords::SaveCellRecord(Integer ARow, Integer ACol, std::string& Out) {
     TCellRecordValues v;
     if (GetCellRecordValues(ARow, ACol, v)) WriteCellRecord(v, Out);
 }
 
-bool TCustomRyxGrid::GetCellRecordValues(Integer ARow, Integer ACol, TCellRecordValues& V) {
-    if (TCellInfo* c = PeekCell(ARow, ACol)) {
+bool TCustomRyxGrid::TCellRecords::GetCellRecordValues(Integer ARow, Integer ACol, TCellRecordValues& V) {
+    if (TCellInfo* c = G.PeekCell(ARow, ACol)) {
         c->GetRecordValues(V);
         return true;
     }
-    const TRyxColumn* col = Columns(ACol);
+    const TRyxColumn* col = G.Columns(ACol);
     if (!col) return false;
     // The fields not set below keep a fresh record's values; the texts keep their room.
     V = TCellRecordValues();
     V.HasRecord = true;
-    V.Text = GetCellText(ARow, ACol);
-    if (OnGetText) OnGetText(this, ARow, ACol, V.Text);
+    V.Text = G.GetCellText(ARow, ACol);
+    if (G.OnGetText) G.OnGetText(&G, ARow, ACol, V.Text);
     V.Tag = col->GetTag();
     V.Mask = col->GetMask();
     // No font of its own: an empty name, so that a load does not give the cell one.
-    FontToRecord(GetFont(), V.Font);
+    FontToRecord(G.GetFont(), V.Font);
     V.Font.Name.clear();
     V.ReadOnly = col->GetReadOnly();
-    V.HorAlignment = GetDefaultAlignment(ARow, ACol);
+    V.HorAlignment = G.GetDefaultAlignment(ARow, ACol);
     V.VerAlignment = col->GetVerAlignment();
-    V.BackColor = GetCellBackColor(ARow, ACol);
+    V.BackColor = G.GetCellBackColor(ARow, ACol);
     V.FixCell = col->GetFixCell();
     V.WordWrap = col->GetWordWrap();
     V.AutoHeight = col->GetAutoHeight();
-    V.CellType = GetCellType(ARow, ACol);
+    V.CellType = G.GetCellType(ARow, ACol);
     V.GraphicHorAlign = col->GetGraphicHorAlignment();
     V.BiasColor = col->GetBiasColor();
-    V.Checked = IsBodyDBCell(ARow, ACol) && ReadBodyFieldChecked(ARow, ACol, false);
+    V.Checked = G.IsBodyDBCell(ARow, ACol) && G.ReadBodyFieldChecked(ARow, ACol, false);
     V.ValueType = col->GetValueType();
     V.Digits = col->GetDigits();
     V.ThousandSeparators = col->GetThousandSeparators();
@@ -146,8 +147,8 @@ bool TCustomRyxGrid::GetCellRecordValues(Integer ARow, Integer ACol, TCellRecord
     V.BiasStyle = col->GetBiasStyle();
     V.TransparentColor = col->GetTransparentColor();
     V.Transparent = col->GetTransparent();
-    V.ColWidth = GetColWidth(ACol);
-    V.RowHeight = GetRowHeight(ARow);
+    V.ColWidth = G.GetColWidth(ACol);
+    V.RowHeight = G.GetRowHeight(ARow);
     V.ComboItemHeight = col->GetComboItemHeight();
     V.GraphicVerAlign = col->GetGraphicVerAlignment();
     V.GraphicLMargin = col->GetGraphicLMargin();
@@ -176,14 +177,14 @@ bool TCustomRyxGrid::GetCellRecordValues(Integer ARow, Integer ACol, TCellRecord
     V.ShowCurrencyLine = col->GetShowCurrencyLine();
     V.DropDownCount = col->GetDropDownCount();
     V.CharCase = col->GetCharCase();
-    V.PhyColWidth = GetPhyColWidth(ACol);
-    V.PhyRowHeight = GetPhyRowHeight(ARow);
+    V.PhyColWidth = G.GetPhyColWidth(ACol);
+    V.PhyRowHeight = G.GetPhyRowHeight(ARow);
     return true;
 }
 
 void TCustomRyxGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream) {
     std::string record;
-    SaveCellRecord(ARow, ACol, record);
+    TCellRecords(*this).SaveCellRecord(ARow, ACol, record);
     Stream->SetSize(0);
     Stream->WriteBuffer(record.data(), static_cast<Integer>(record.size()));
     Stream->SetPosition(0);

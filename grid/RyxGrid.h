@@ -1566,9 +1566,9 @@ public:
     struct TPlacedObjectsDrawing;
     /// \endcond
 
-    // ===== Grid files (GridExchangeForwards.cpp, grid/GridSheetFile.h, CellSave.cpp,
-    //       GridStoredCells.cpp, PictureFormats.cpp, ColumnLayout.cpp, GridDesignCells.cpp;
-    //       exchange/GridFile.cpp; ShownEditor: GridEditors.cpp) =================================
+    // ===== Grid files (GridExchangeForwards.cpp, grid/GridSheetFile.h, grid/GridCellRecords.h,
+    //       CellSave.cpp, GridStoredCells.cpp, PictureFormats.cpp, ColumnLayout.cpp,
+    //       GridDesignCells.cpp; exchange/GridFile.cpp; ShownEditor: GridEditors.cpp) ==========
     /// The grid file, packed or plain, as the whole content of Stream.
     void SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows);
     /// Structure, settings, cells and kept objects from the grid file that fills Stream.
@@ -1588,16 +1588,9 @@ public:
     /// \cond INTERNAL
     /// Whether the grid file keeps the position (Cell nil: no cell object there).
     bool CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol);
-    /// Whether Cell's record holds exactly what a fresh cell at (ARow, ACol) shows, whether the
-    /// cell has a record of its own or not.
-    bool RecordAsFresh(TCellInfo* Cell, Integer ARow, Integer ACol);
-    /// The cell record of a position, built from its column and the grid when it has no
-    /// cell object; SaveCellRecord appends it to Out.
+    /// The cell record of a position (grid/GridCellRecords.h) as the whole of Stream.
     void SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream);
-    void SaveCellRecord(Integer ARow, Integer ACol, std::string& Out);
-    /// The values of that record, every field set; false (V untouched) for a position
-    /// without column, which has no record.
-    bool GetCellRecordValues(Integer ARow, Integer ACol, TCellRecordValues& V);
+    class TCellRecords;
     /// The form-stream property "GridCells": a packed grid file, kept by the sheet file when
     /// read and applied in Loaded.
     void DefineProperties(TFiler* Filer) override;

@@ -7,6 +7,7 @@
 
 #include "GridFileFixture.h"
 #include "columns/RyxColumn.h"
+#include "grid/GridCellRecords.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -108,7 +109,7 @@ TEST_F(GridFileTest, ThePositionRecordWithoutACellIsWhatAFreshCellThereShows) {
     SetEveryColumnValue(Column(0));
     Grid->OnGetText = [](TObject*, Integer, Integer, WideString&) {};
     TCellRecordValues built, shown;
-    ASSERT_TRUE(Grid->GetCellRecordValues(1, 0, built));
+    ASSERT_TRUE(TCustomRyxGrid::TCellRecords(*Grid).GetCellRecordValues(1, 0, built));
     TCellInfo fresh(Grid, 1, 0);
     fresh.GetRecordValues(shown);
     // Tagged as the cell's own, so that every field is read back.
