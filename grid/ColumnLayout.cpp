@@ -21,6 +21,7 @@ WideString ColKey(Integer Index) { return u"Col" + IntToStr(Index); }
 
 }  // namespace
 
+/// \details FileOrKey is the ini file's path for slIniFile, the key for slRegistry; the section is emptied first.
 /// \throws the store's error when it cannot be written.
 void TCustomRyxGrid::SaveLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location) {
     std::unique_ptr<TCustomIniFile> store = OpenLayout(FileOrKey, Location);

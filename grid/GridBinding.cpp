@@ -690,10 +690,14 @@ TField* TCustomRyxGrid::BodyFieldByName(const WideString& Name) const {
     return FBinding ? FBinding->BodyFieldByName(Name) : nullptr;
 }
 
+/// \details An empty BLOB shows empty; nil answers empty.
 WideString TCustomRyxGrid::GetFieldText(TField* Field) const { return TGridBinding::GetFieldText(Field); }
+/// \details Through the field's OnSetText or as a string, numbers and dates as edit text.
 /// \throws the field's conversion error for a text it cannot take.
 void TCustomRyxGrid::SetFieldText(TField* Field, const WideString& Text) { TGridBinding::SetFieldText(Field, Text); }
+/// \details The field's text is read in the position's record; empty when the position has neither.
 WideString TCustomRyxGrid::GetCellText(Integer ARow, Integer ACol) { return TGridBinding::GetCellText(*this, ARow, ACol); }
+/// \details Else the bound field of its record when it may be changed; otherwise nothing.
 /// \throws the dataset's error when the record refuses the write (its edit is cancelled).
 void TCustomRyxGrid::SetCellText(Integer ARow, Integer ACol, const WideString& Text) {
     TGridBinding::SetCellText(*this, ARow, ACol, Text);
@@ -716,6 +720,7 @@ void TCustomRyxGrid::WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Valu
 void TCustomRyxGrid::PostDataSet() {
     if (FBinding) FBinding->PostDataSet();
 }
+/// \details A pending change is posted and an untouched inserted record dropped first.
 void TCustomRyxGrid::SetActiveRecNo(Integer RecNo) { Binding().SetActiveRecNo(RecNo); }
 bool TCustomRyxGrid::TRecordSteps::DownOnLastRecord() { return G.FBinding && G.FBinding->DownOnLastRecord(); }
 void TCustomRyxGrid::TRecordSteps::DropUntouchedInsert(bool Up) {

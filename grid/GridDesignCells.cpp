@@ -36,7 +36,8 @@ void RegisterCellDesigner(TCellDesignerFactory Value) { Factory() = std::move(Va
 
 const TCellDesignerFactory& CellDesignerFactory() { return Factory(); }
 
-/// \details True when the user confirmed; false when no designer is registered.
+/// \details The cells are handed to the designer and given back on OK when InternalDesign; otherwise it opens on the
+/// grid data file AFileName. True when the user confirmed; false when no designer is registered.
 bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileName) {
     if (!Factory()) return false;
     HideEditor();

@@ -56,10 +56,14 @@ void TCustomRyxGrid::TEditorSupport::LoadPickList(TPopupEditListbox* List, TRyxS
 
 // --- Spin buttons ----------------------------------------------------------------------------------------
 
+/// \details A whole number for an integer value type, separators typed in force accepted; 0 for a text that is no
+/// number (a formula's text included: its value is TCellInfo::GetFormulaValue()).
 long double TCustomRyxGrid::GetCellValue(TCellInfo* Cell) {
     return SpinValue(IntegerValueType(Cell->GetValueType()), Cell->GetText());
 }
 
+/// \details Rounded to a whole number for an integer value type (kept inside the 64-bit range), else as it is; nothing
+/// for NaN in a whole-number cell.
 void TCustomRyxGrid::SetCellValue(TCellInfo* Cell, long double Value) {
     WideString text;
     if (SpinText(IntegerValueType(Cell->GetValueType()), Value, text)) Cell->SetText(text);

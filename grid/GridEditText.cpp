@@ -26,6 +26,7 @@ TValueType FieldValueType(const TField* Field) {
 
 }  // namespace
 
+/// \details A bound field's type where the cell shows one, else the cell's own.
 TValueType TCustomRyxGrid::TypedValueType(Integer ARow, Integer ACol) {
     if (TField* f = MasterDBField(ARow, ACol)) return FieldValueType(f);
     if (IsBodyDBCell(ARow, ACol) && Columns(ACol)->GetField()) return FieldValueType(Columns(ACol)->GetField());
@@ -47,7 +48,7 @@ bool TCustomRyxGrid::InternalCellReadOnly(Integer ARow, Integer ACol) {
 
 TInplaceSpinEditor* TGridEditors::CreateSpinEditor() { return new TInplaceSpinEditor(&FGrid); }
 
-/// \details Nothing without agoEditing.
+/// \details With nothing selected and no editor open, the current cell is emptied. Nothing without agoEditing.
 void TCustomRyxGrid::DeleteSelection() {
     if (!FOptions.Contains(agoEditing)) return;
     TCellArea block;

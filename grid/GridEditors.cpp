@@ -97,6 +97,13 @@ void TGridEditors::Edit() {
     G->ShowEditor();
 }
 
+/// \details Does nothing when the cell is read-only, a check box or radio cell, or an editor is already open.
+void TCustomRyxGrid::Edit() { FEditors.Edit(); }
+
+/// \details Nothing when no editor is open.
+void TCustomRyxGrid::Cancel() { FEditors.Cancel(); }
+
+/// \details Now, or through WM_USER + 111 while a key is being handled.
 void TCustomRyxGrid::ShowEditor() {
     if (FKeyFired) {
         if (HandleAllocated()) PostMessage(FHandle, WM_USER + 111, 0, 0);
@@ -640,8 +647,8 @@ bool TGridEditors::HideEditor() {
     return true;
 }
 
-/// \details A failure of the store (a formula that does not compute, a bound field that refuses) propagates, the editor
-/// closed.
+/// \details Storing fires OnSetText, then OnUpdateData and OnAfterEdit when the text changed. A failure of the store (a
+/// formula that does not compute, a bound field that refuses) propagates, the editor closed.
 void TCustomRyxGrid::HideEditor() {
     if (!FEditors.HideEditor()) return;
     if (!HandleAllocated()) return;

@@ -39,12 +39,16 @@ bool TCustomRyxGrid::LoadFromFile(const WideString& FileName) { return ExchangeP
 
 // --- Cells blocks -------------------------------------------------------------------------------
 
+/// \details The block holds texts, formats, merges and sizes; nothing is written for a rectangle that does not lie
+/// wholly in the grid.
 void TCustomRyxGrid::SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount,
                                        TStream* Stream) {
     ExchangePart().SaveCellsToStream(ARow, ACol, RowCount, ColCount, Stream);
 }
+/// \details With the editor open and no block selected, the cell's text goes to the clipboard instead.
 void TCustomRyxGrid::SaveSelectionToStream(TStream* Stream) { ExchangePart().SaveSelectionToStream(Stream); }
-/// \details Data that is no cells block, an empty stream or a position out of range places nothing.
+/// \details The stream is left after the block's last entry. Data that is no cells block, an empty stream or a position
+/// out of range places nothing.
 /// \param Stream the block, read from its position.
 /// \param ARow the row the block's first row lands on.
 /// \param ACol the column the block's first column lands on.
@@ -70,18 +74,23 @@ void TCustomRyxGrid::LoadCellsFromFile(const WideString& FileName, Integer ARow,
 
 // --- The clipboard ------------------------------------------------------------------------------
 
+/// \details It goes as "CSV", Unicode text and the grid's cells block; with an editor open, the editor's selected text
+/// goes instead.
 void TCustomRyxGrid::CopyToClipBoard() { ExchangePart().CopyCells(false); }
 void TCustomRyxGrid::CutToClipBoard() { ExchangePart().CopyCells(true); }
-/// \details Read-only cells and texts a cell's value type refuses are left out (named in a message box). Nothing
-/// without agoEditing or a current cell.
+/// \details A cells block (only its texts when OnlyText), else a table of texts ("CSV" or tab-separated) spread from
+/// the current cell, else plain text or a picture into the cell. Read-only cells and texts a cell's value type refuses
+/// are left out (named in a message box). Nothing without agoEditing or a current cell.
 void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) { ExchangePart().PasteFromClipBoard(OnlyText); }
+/// \details They are a cells block's, or those of a table of texts.
 bool TCustomRyxGrid::ClipboardTableSize(Integer& ARows, Integer& ACols) {
     return ExchangePart().ClipboardTableSize(ARows, ACols);
 }
 
 // --- Workbooks ----------------------------------------------------------------------------------
 
-/// \details OnExportCell is asked for each cell and OnImportExportProgress reports the work.
+/// \details False when any step failed, the file then left as it was, and GetLastExchangeError says why. OnExportCell
+/// is asked for each cell and OnImportExportProgress reports the work.
 /// \param FileName the workbook; an existing one keeps its other sheets.
 /// \param Title a text put in the first row above the cells (empty: none).
 /// \param TitleFont the title's font (nil: the sheet's).
@@ -98,11 +107,13 @@ bool TCustomRyxGrid::ExportToExcel(const WideString& FileName, const WideString&
                                         SheetIndex, SheetName);
 }
 
+/// \details As the full ExportToExcel otherwise.
 bool TCustomRyxGrid::ExportToExcel(const WideString& FileName, TProgressBar* ProgressBar) {
     return ExportToExcel(FileName, WideString(), nullptr, false, ProgressBar, true, 0, WideString());
 }
 
-/// \details OnImportCell may change each value as it comes in.
+/// \details False when any step failed (a file that cannot be read leaves the grid as it was), and GetLastExchangeError
+/// says why. OnImportCell may change each value as it comes in.
 /// \param FileName the workbook read.
 /// \param FromRow the rectangle's first sheet row, 0-based (kept inside the sheet's used range).
 /// \param FromCol the rectangle's first sheet column, 0-based (likewise).
@@ -115,6 +126,7 @@ bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, Integer FromRow
     return ExchangePart().ImportFromExcel(FileName, FromRow, FromCol, ToRow, ToCol, SheetIndex, ProgressBar);
 }
 
+/// \details As the full ImportFromExcel otherwise.
 bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar) {
     if (GetEditorMode()) HideEditor();
     return ImportFromExcel(FileName, 0, 0, -1, -1, 0, ProgressBar);

@@ -467,4 +467,26 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
     return true;
 }
 
+/// \details The grouping columns move to the front in the order Keys names them, the rows are sorted by them, and each
+/// group gets a header row (showing the group's value, with an open/close box) and, when asked, a footer row; with
+/// GetShowGroupFooter() a grand-total row follows the grouped rows. The grid is left with every group closed: only the
+/// outermost headers show.
+/// \param Keys the grouping columns, items separated by ";", each "col:ASC|DESC:True|False": the 0-based column index,
+///        its sort order (ASC or DESC, any case; ASC when left out) and whether its groups get a footer row (True or
+///        False, any case; True when left out). Example: "2:ASC:True;0:DESC:False".
+/// \param SortCol a further column the rows of each group are sorted by (-1 for none).
+/// \param Asc the order of SortCol.
+/// \return false, the grid unchanged and the reason in GetLastGroupError(), when Keys is empty or names a column
+///         outside the grid or one twice, the sort range holds fewer than two rows, a sort or grouping is running, or
+///         merged areas span rows there (the last also shown in a message box).
+bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
+    return FOutline.Group(Keys, SortCol, Asc);
+}
+
+/// \details Nothing when the grid is not grouped.
+void TCustomRyxGrid::ReGroup() { FOutline.ReGroup(); }
+
+/// \details The rows stay in the grouped order. Nothing when not grouped.
+void TCustomRyxGrid::CancelGroup() { FOutline.CancelGroup(); }
+
 }  // namespace tarvex

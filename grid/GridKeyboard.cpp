@@ -26,7 +26,8 @@
 
 namespace tarvex {
 
-/// \details Key is set to 0 when the grid took it.
+/// \details The keys it takes: moving, selecting, editing, clipboard and record keys. Key is set to 0 when the grid
+/// took it.
 void TCustomRyxGrid::KeyDown(WORD& Key, TShiftState Shift) {
     if (DropDowns().GetListVisible()) {
         DropDowns().DoPopupListKeyDown(Key, Shift);
@@ -290,6 +291,7 @@ void TCustomRyxGrid::TKeySteps::DeleteRowKey() {
     if (agreed()) G.DeleteRow(G.FRow);
 }
 
+/// \details Enter stores an open edit and moves the focus as GetMoveDirEnter() says.
 void TCustomRyxGrid::KeyPress(WideChar& Key) {
     if (DropDowns().TakeKeyExit()) {
         Key = 0;
@@ -391,7 +393,8 @@ static bool FindEnterCell(TCustomRyxGrid* G, Integer& ARow, Integer& ACol, bool 
 }
 
 bool TCustomRyxGrid::FindRightEnterCell(Integer& ARow, Integer& ACol) { return FindEnterCell(this, ARow, ACol, true, true); }
-/// \details False when there is none (ARow and ACol then mean nothing).
+/// \details It steps over hidden and fixed cells, the start's own merged area and cells OnBeforeEnterCell refuses,
+/// wrapping to the row before with agoAutoNextRowCol. False when there is none (ARow and ACol then mean nothing).
 bool TCustomRyxGrid::FindLeftEnterCell(Integer& ARow, Integer& ACol) { return FindEnterCell(this, ARow, ACol, true, false); }
 bool TCustomRyxGrid::FindBottomEnterCell(Integer& ARow, Integer& ACol) {
     return FindEnterCell(this, ARow, ACol, false, true);

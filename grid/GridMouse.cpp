@@ -664,6 +664,7 @@ bool TCustomRyxGrid::TMouseSteps::WheelLine(bool Handled, TPoint MousePos, WORD 
     return true;
 }
 
+/// \details Over the horizontal scroll bar the view scrolls across.
 bool TCustomRyxGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
     return TMouseSteps(*this).WheelLine(TCustomControl::DoMouseWheelDown(Shift, MousePos), MousePos, SB_LINEDOWN);
 }
@@ -696,6 +697,8 @@ bool TCustomRyxGrid::TTitleSupport::AutoWidthAtBorder(const TPoint& P) {
     return true;
 }
 
+/// \details On a column's sizing border the column fits its texts; on a group header's grouped cell the group opens or
+/// closes.
 void TCustomRyxGrid::DblClick() {
     TCustomControl::DblClick();
     TPoint p;

@@ -8,7 +8,8 @@
 namespace tarvex {
 
 // --- The grid's members for its objects ---------------------------------------------------------
-// The objects are made here, on the first call that needs them, and linked to the grid.
+// The objects are made here, on the first call that needs them (through GridPartMakers().Objects), and linked to the
+// grid; with no maker of them installed (a bare TCustomRyxGrid) this throws Exception.
 TGridObjectsLink& TCustomRyxGrid::GetPlacedObjects() const {
     if (!FObjects) {
         auto make = GridPartMakers().Objects;
@@ -18,6 +19,7 @@ TGridObjectsLink& TCustomRyxGrid::GetPlacedObjects() const {
     return *FObjects;
 }
 
+/// \details With ShowDialog the insert-object dialog picks its content.
 /// \return the new container, owned by the grid; nil when another object already has the name (after a message box) or
 ///         the dialog is cancelled.
 TRyxOleContainer* TCustomRyxGrid::InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog) {
@@ -38,6 +40,7 @@ Integer TCustomRyxGrid::ActivedOleObject2() const { return GetPlacedObjects().Ac
 void TCustomRyxGrid::UpdateOle() { GetPlacedObjects().UpdateOle(FRow, FCol); }
 void TCustomRyxGrid::EndUpdateOle() { GetPlacedObjects().EndUpdateOle(); }
 
+/// \details At (0, 0) for an invalid cell; a control already placed moves there.
 void TCustomRyxGrid::InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize) {
     GetPlacedObjects().InsertUserControl(AControl, ARow, ACol, FixPosSize);
 }

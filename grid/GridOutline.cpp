@@ -222,4 +222,7 @@ bool TGridOutline::CellTextCanDraw(Integer ARow, Integer ACol) const {
     return true;
 }
 
+/// \details Nothing unless ARow is a closed header.
+void TCustomRyxGrid::ExpandNode(Integer ARow) { FOutline.ExpandNode(ARow); }
+
 }  // namespace tarvex

@@ -8,7 +8,7 @@
 
 namespace tarvex {
 
-/// \details Nothing happens unless both blocks lie in the sheet.
+/// \details The texts too when WithText; names move with the copy. Nothing happens unless both blocks lie in the sheet.
 void TCustomRyxGrid::CopyStructure(Integer SrcRow, Integer SrcCol, Integer RowCount, Integer ColCount,
                                    Integer DestRow, Integer DestCol, bool WithText) {
     if (RowCount <= 0 || ColCount <= 0) return;

@@ -1020,13 +1020,11 @@ public:
 
     // ===== In-place editors (grid/GridEditorsPart.h); the grid's side: GridEditors.cpp, GridEditText.cpp;
     //       what the editors ask of it: grid/GridEditorSupport.h, GridEditors.cpp, GridDropDown.cpp ===========
-    /// Opens the editor on the current cell and gives the grid the focus; does nothing when
-    /// the cell is read-only, a check box or radio cell, or an editor is already open.
-    void Edit() { FEditors.Edit(); }
+    /// Opens the editor on the current cell and gives the grid the focus.
+    void Edit();
     /// Opens the editor as a typed Key does and types it over the cell's text.
     void ShowEditorChar(WideChar Key) { FEditors.ShowEditorChar(Key); }
-    /// Opens the editor on the current cell without the checks of Edit(): now, or through
-    /// WM_USER + 111 while a key is being handled.
+    /// Opens the editor on the current cell without the checks of Edit().
     void ShowEditor();
     /// \cond INTERNAL
     /// The in-place editors: opening, placing, storing, closing, and what the cells ask of them.
@@ -1036,15 +1034,13 @@ public:
     /// The client rectangle of the cell (a merged area whole); empty out of range.
     TRect CellRect(Integer ARow, Integer ACol);
     /// \cond INTERNAL
-    /// What the in-place editors and the drop-downs ask of the grid, made on the spot over it
-    /// (grid/GridEditorSupport.h).
+    /// What the editors and the drop-downs ask of the grid, made on the spot over it (grid/GridEditorSupport.h).
     class TEditorSupport;
     TEditorSupport EditorSupport();
     /// \endcond
     /// True when an editor could open on the position (its master in a merged area).
     bool CellCanEdit(Integer ARow, Integer ACol);
-    /// Closes the open editor, storing its text (OnSetText, then OnUpdateData and OnAfterEdit
-    /// when the text changed); does nothing when none is open.
+    /// Closes the open editor, storing its text; does nothing when none is open.
     void HideEditor();
     /// The single-line editor, nil before its first use.
     TInplaceEditorList* GetInplaceEditor() const { return FEditors.GetInplaceEditor(); }
@@ -1054,34 +1050,28 @@ public:
     TWinControl* EditorControl(TEditControlType Kind) const { return FEditors.EditorControl(Kind); }
     /// The kind of the editor last opened: ectEdit, ectMemo or ectRichEdit.
     TEditControlType GetEditType() const { return FEditors.GetEditType(); }
-    /// True when the open editor was started by typing into the cell (arrow keys then leave
-    /// the cell).
+    /// True when the open editor was started by typing into the cell (arrow keys then leave the cell).
     bool GetDirectInputEdit() const { return FEditors.GetDirectInputEdit(); }
     /// \cond INTERNAL
     bool InternalCellReadOnly(Integer ARow, Integer ACol);
     /// \endcond
-    /// Empties the selected cells, or the current cell when nothing is selected and no editor
-    /// is open, as the Delete key does; read-only cells keep their text.
+    /// Empties the selected cells as the Delete key does; read-only cells keep their text.
     void DeleteSelection();
     /// \cond INTERNAL
     void UpdateBoldText() {}
     /// \endcond
 
     // ===== Keyboard (GridKeyboard.cpp) ============================================================
-    /// The grid's key handler (the in-place editors hand it their keys): moving, selecting,
-    /// editing, clipboard and record keys.
+    /// The grid's key handler (the in-place editors hand it their keys).
     void KeyDown(WORD& Key, TShiftState Shift) override;
     /// The grid's key-release handler.
     void KeyUp(WORD& Key, TShiftState Shift) override;
-    /// A typed character: Space toggles a check-box cell; Enter stores an open edit and moves
-    /// the focus as GetMoveDirEnter() says.
+    /// A typed character: Space toggles a check-box cell.
     void KeyPress(WideChar& Key) override;
     /// \cond INTERNAL
     void DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag);
     /// \endcond
-    /// The next cell left of (ARow, ACol) that the user may enter, stepping over hidden and
-    /// fixed cells, the start's own merged area and cells OnBeforeEnterCell refuses (wrapping
-    /// to the row before with agoAutoNextRowCol); ARow and ACol are set to it.
+    /// The next cell left of (ARow, ACol) that the user may enter; ARow and ACol are set to it.
     bool FindLeftEnterCell(Integer& ARow, Integer& ACol);
     /// As FindLeftEnterCell, to the right (wrapping to the next row).
     bool FindRightEnterCell(Integer& ARow, Integer& ACol);
@@ -1093,13 +1083,11 @@ public:
     bool CellFixed(TCellInfo* Cell) const;
     bool IsLastTabCell(Integer ARow, Integer ACol);
     /// \endcond
-    /// Undoes the edit in the open editor and closes it, the cell keeping its text; nothing
-    /// when no editor is open.
-    void Cancel() { FEditors.Cancel(); }
+    /// Undoes the edit in the open editor and closes it, the cell keeping its text.
+    void Cancel();
 
     // ===== Mouse (GridMouse.cpp) ===================================================================
-    /// The grid's mouse handlers, in client coordinates; the title panels hand them what they
-    /// do not take themselves.
+    /// The grid's mouse handlers, in client coordinates; the title panels hand them what they do not take themselves.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     /// \copydoc MouseDown
     void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -1107,13 +1095,11 @@ public:
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     /// A click: OnClick, then a click on a group header's expand box opens or closes the group.
     void Click() override;
-    /// A double click: OnDblClick; then on a column's sizing border the column fits its
-    /// texts, on a group header's grouped cell the group opens or closes.
+    /// A double click: OnDblClick, then a column fitted or a group opened or closed.
     void DblClick() override;
     /// The mouse wheel, as the control handles it (OnMouseWheel); true when handled.
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
-    /// A wheel step down: OnMouseWheelDown, else the view scrolls one line down (across over
-    /// the horizontal scroll bar); true when handled.
+    /// A wheel step down: OnMouseWheelDown, else the view scrolls one line down; true when handled.
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     /// A wheel step up (as DoMouseWheelDown).
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
@@ -1134,12 +1120,9 @@ public:
     /// The drop-downs of a cell's button while no editor is open, made on first need.
     TCellDropDowns& DropDowns();
     /// \endcond
-    /// Cell's text read as a number, as the spin buttons step it: a whole number for an
-    /// integer value type, separators typed in force accepted; 0 for a text that is no number
-    /// (a formula's text included: its value is TCellInfo::GetFormulaValue()).
+    /// Cell's text read as a number, as the spin buttons step it.
     long double GetCellValue(TCellInfo* Cell);
-    /// Writes Value into Cell as text: rounded to a whole number for an integer value type
-    /// (kept inside the 64-bit range), else as it is; nothing for NaN in a whole-number cell.
+    /// Writes Value into Cell as text.
     void SetCellValue(TCellInfo* Cell, long double Value);
     /// Steps Cell's number up by its increment (TCellInfo::GetIncrement), as the spin button.
     void IncCellText(TCellInfo* Cell);
@@ -1151,15 +1134,11 @@ public:
     /// \endcond
 
     // ===== "Cells" blocks and cells files (GridExchangeForwards.cpp; exchange/CellBlocks.cpp) ==
-    /// Writes the cells of the RowCount x ColCount rectangle at (ARow, ACol) as a cells block
-    /// (texts, formats, merges, sizes) to Stream; nothing is written for a rectangle that
-    /// does not lie wholly in the grid.
+    /// Writes the cells of the RowCount x ColCount rectangle at (ARow, ACol) as a cells block to Stream.
     void SaveCellsToStream(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, TStream* Stream);
-    /// Writes the selected block (else the current cell) as SaveCellsToStream does; with the
-    /// editor open and no block selected, the cell's text goes to the clipboard instead.
+    /// Writes the selected block (else the current cell) as SaveCellsToStream does.
     void SaveSelectionToStream(TStream* Stream);
-    /// Places the block at the stream's position with its first entry at (ARow, ACol); the
-    /// stream is left after the block's last entry.
+    /// Places the block at the stream's position with its first entry at (ARow, ACol).
     void LoadCellsFromStream(TStream* Stream, Integer ARow, Integer ACol, bool ApplySize, bool SkipHidden);
     /// As LoadCellsFromStream, placing only the texts: the cells keep their formats.
     void LoadCellsFromStream_OnlyText(TStream* Stream, Integer ARow, Integer ACol);
@@ -1167,26 +1146,19 @@ public:
     void SaveCellsToFile(Integer ARow, Integer ACol, Integer RowCount, Integer ColCount, const WideString& FileName);
     /// SaveSelectionToStream into the file FileName (created or replaced).
     void SaveSelectionToFile(const WideString& FileName);
-    /// Places the cells block of the file FileName at (ARow, ACol), as LoadCellsFromStream;
-    /// the editor closes first.
+    /// Places the cells block of the file FileName at (ARow, ACol), as LoadCellsFromStream; the editor closes first.
     void LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize);
 
     // ===== Clipboard exchange (GridExchangeForwards.cpp, GridEditText.cpp; exchange/ClipboardExchange.cpp) ==
-    /// Copies the selection (else the current cell) to the clipboard as "CSV", Unicode text
-    /// and the grid's cells block; with an editor open, its selected text instead.
+    /// Copies the selection (else the current cell) to the clipboard.
     void CopyToClipBoard();
-    /// As CopyToClipBoard; the block's cells move when it is pasted back into this grid with
-    /// the clipboard unchanged since.
+    /// As CopyToClipBoard; the cells move when pasted back into this grid with the clipboard unchanged since.
     void CutToClipBoard();
-    /// Pastes at the current cell: a cells block (only its texts when OnlyText), else a table
-    /// of texts ("CSV" or tab-separated) spread from the current cell, else plain text or a
-    /// picture into the cell; with an editor open, into the editor.
+    /// Pastes at the current cell; with an editor open, into the editor.
     void PasteFromClipBoard(bool OnlyText);
-    /// The rows and columns a paste would fill from the focus cell: a cells block's, or those
-    /// of a table of texts; false when a paste would place no table.
+    /// The rows and columns a paste would fill from the focus cell; false when a paste would place no table.
     bool ClipboardTableSize(Integer& ARows, Integer& ACols);
-    /// The value type the keys typed into a cell are checked against: a bound field's type
-    /// where the cell shows one, else the cell's own.
+    /// The value type the keys typed into a cell are checked against.
     TValueType TypedValueType(Integer ARow, Integer ACol);
 
     // ===== Title panels (the titles' change handler: GridProperties.cpp; what the panels read and
@@ -1204,37 +1176,29 @@ public:
 
     // ===== Sorting (GridOperationsForwards.cpp, forwarded to operations/GridSort.cpp; the rows'
     //       side: grid/GridRearrange.h; the state: grid/SortState.h) ====================================
-    /// Sorts the rows of the sort range (GetSortBeginRow to GetSortEndRow; a bound grid's
-    /// record rows) by the texts of column ACol: as numbers when every non-empty key is one,
-    /// else as text, ascending when Asc; equal keys keep their order and OnSortCompareFunc may
-    /// decide instead.
+    /// Sorts the rows of the sort range by the texts of column ACol, ascending when Asc.
     bool Sort(Integer ACol, bool Asc);
     /// \cond INTERNAL
-    /// The part that sorts, filters, moves and finds, made by the installed maker on first
-    /// need (grid/GridParts.h).
+    /// The part that sorts, filters, moves and finds, made by the installed maker on first need (grid/GridParts.h).
     TGridOperationsPart& OperationsPart() const;
     /// \endcond
-    /// The column the rows were last sorted by (the sort mark's); -1 for none, or once a
-    /// text in that column was edited.
+    /// The column the rows were last sorted by (the sort mark's): -1 for none, or once a text in it was edited.
     Integer GetSortingColIndex() const { return FSort.FSortCol; }
     /// Whether the last sort was ascending.
     bool GetSortingColASC() const { return FSort.FSortASC; }
-    /// True once the rows were sorted or grouped; SetRows and rows rebuilt from records
-    /// clear it.
+    /// True once the rows were sorted or grouped; SetRows and rows rebuilt from records clear it.
     bool GetSorted() const { return FSort.FSorted; }
     /// True while a sort or grouping rearranges the rows.
     bool GetSortting() const { return FSort.FSortting; }
     /// \cond INTERNAL
-    /// What sorting, grouping and moving ask of the rows, made on the spot over the grid, and
-    /// the sorting flag of a long row operation (grid/GridRearrange.h).
+    /// What sorting, grouping and moving ask of the rows, and the sorting flag (grid/GridRearrange.h).
     class TRearrange;
     TRearrange Rearrange();
     class TSortingScope;
     /// \endcond
 
     // ===== Auto-filter (GridOperationsForwards.cpp, forwarded to operations/GridFilter.cpp) ========
-    /// Applies the columns' filters (TRyxColumn::FilterType and its values) to the data rows
-    /// of the filter range: a row that fails one is hidden, one that passes all is shown.
+    /// Applies the columns' filters (TRyxColumn::FilterType and its values) to the data rows of the filter range.
     void DoFilter();
     /// Every column's filter kind back to ftAll; true when one had another.
     bool ResetFilter();
@@ -1246,27 +1210,12 @@ public:
     // The running totals SetFooterFormula writes into a footer cell.
     using TFooterFormulaData = TGridOutline::TFooterFormulaData;
     /// \endcond
-    /// Groups the rows of the sort range into an outline. The grouping columns move to the
-    /// front in the order Keys names them, the rows are sorted by them, and each group gets a
-    /// header row (showing the group's value, with an open/close box) and, when asked, a
-    /// footer row; with GetShowGroupFooter() a grand-total row follows the grouped rows. The
-    /// grid is left with every group closed: only the outermost headers show.
-    /// \param Keys the grouping columns, items separated by ";", each
-    ///        "col:ASC|DESC:True|False": the 0-based column index, its sort order (ASC or DESC,
-    ///        any case; ASC when left out) and whether its groups get a footer row (True or
-    ///        False, any case; True when left out). Example: "2:ASC:True;0:DESC:False".
-    /// \param SortCol a further column the rows of each group are sorted by (-1 for none).
-    /// \param Asc the order of SortCol.
-    /// \return false, the grid unchanged and the reason in GetLastGroupError(), when Keys
-    ///         is empty or names a column outside the grid or one twice, the sort range
-    ///         holds fewer than two rows, a sort or grouping is running, or merged areas span
-    ///         rows there (the last also shown in a message box).
-    bool Group(const WideString& Keys, Integer SortCol, bool Asc) { return FOutline.Group(Keys, SortCol, Asc); }
+    /// Groups the rows of the sort range into an outline by the columns Keys names.
+    bool Group(const WideString& Keys, Integer SortCol, bool Asc);
     /// Why the last Group() answered false; empty after one that grouped.
     const WideString& GetLastGroupError() const { return FOutline.GetLastGroupError(); }
-    /// Groups again by the present grouping columns (after their data changed); nothing
-    /// when the grid is not grouped.
-    void ReGroup() { FOutline.ReGroup(); }
+    /// Groups again by the present grouping columns (after their data changed).
+    void ReGroup();
     /// \cond INTERNAL
     // Forgets the grouping columns without touching the rows (the grid file and the
     // shape setters).
@@ -1286,22 +1235,18 @@ public:
     /// \cond INTERNAL
     void SetRowState(Integer ARow, bool Value) { FOutline.SetRowState(ARow, Value); }
     /// \endcond
-    /// Opens the group header at ARow when closed, closes it when open; nothing for another
-    /// row.
+    /// Opens the group header at ARow when closed, closes it when open; nothing for another row.
     void ClickGroupHeader(Integer ARow) { FOutline.ClickGroupHeader(ARow); }
-    /// Opens the group header at ARow, showing its rows (inner groups as they were left);
-    /// nothing unless ARow is a closed header.
-    void ExpandNode(Integer ARow) { FOutline.ExpandNode(ARow); }
-    /// Closes the group header at ARow, hiding its rows; nothing unless ARow is an open
-    /// header.
+    /// Opens the group header at ARow, showing its rows (inner groups as they were left).
+    void ExpandNode(Integer ARow);
+    /// Closes the group header at ARow, hiding its rows; nothing unless ARow is an open header.
     void CloseNode(Integer ARow) { FOutline.CloseNode(ARow); }
     /// Opens every group.
     void ExpandAllNode() { FOutline.ExpandAllNode(); }
     /// Closes every group.
     void CloseAllNode() { FOutline.CloseAllNode(); }
-    /// Takes the grouping away: the header, footer and total rows go, every data row shows
-    /// again (in the grouped order). Nothing when not grouped.
-    void CancelGroup() { FOutline.CancelGroup(); }
+    /// Takes the grouping away: the header, footer and total rows go, every data row shows again.
+    void CancelGroup();
     /// \cond INTERNAL
     /// Shows (or only measures) the rows of a group; the number of rows below its header.
     Integer InternalExpandNode(Integer ARow, bool Expand) { return FOutline.InternalExpandNode(ARow, Expand); }
@@ -1313,9 +1258,7 @@ public:
 
     // ===== Moving columns and rows (GridOperationsForwards.cpp, forwarded to operations/GridMove.cpp;
     //       grid/GridMerge.cpp) ================================================================
-    /// Moves the ACount columns from AFrom with their cells, widths and formats so that the
-    /// block starts at ATo (moving left) or ends at ATo (moving right); merged areas cut by
-    /// the move are split, formulas follow, OnColMoved fires.
+    /// Moves the ACount columns from AFrom with their cells, widths and formats; OnColMoved fires.
     bool MoveCol(Integer AFrom, Integer ACount, Integer ATo);
     /// Moves ACount rows as MoveCol moves columns (OnRowMoved fires; the sort mark goes).
     bool MoveRow(Integer AFrom, Integer ACount, Integer ATo);
@@ -1340,8 +1283,7 @@ public:
     // the first call of a member below; each member hands its call to it. Every object is
     // anchored to a cell (or a client point) and moves with it as the view scrolls and the
     // sizes change; FixPosSize (Fix) keeps the user from moving or sizing it with the mouse.
-    /// Inserts an OLE object anchored at the cell's top-left corner, named AName (empty: no
-    /// name); with ShowDialog the insert-object dialog picks its content.
+    /// Inserts an OLE object anchored at the cell's top-left corner, named AName (empty: no name).
     TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog);
     /// As InsertOleObject, at client point (X, Y).
     TRyxOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog);
@@ -1367,8 +1309,7 @@ public:
     void UpdateOle();
     /// Lets every OLE object draw again and repaints it (after an update bracket).
     void EndUpdateOle();
-    /// Places AControl (any windowed control; not owned) on the grid anchored at the cell's
-    /// top-left corner (at (0, 0) for an invalid cell); a control already placed moves there.
+    /// Places AControl (any windowed control; not owned) on the grid anchored at the cell's top-left corner.
     void InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize);
     /// As InsertUserControl, at client point (X, Y).
     void InsertUserControlByPos(TWinControl* AControl, Integer X, Integer Y, bool FixPosSize);
@@ -1376,8 +1317,7 @@ public:
     void AddControl(TWinControl* AControl);
     /// Moves a placed control to client point (X, Y), anchoring it to the cell there.
     void SetUserControlPos(TWinControl* AControl, Integer X, Integer Y);
-    /// Stops anchoring AControl (the control itself stays the program's); nothing when it is
-    /// not placed.
+    /// Stops anchoring AControl (the control itself stays the program's); nothing when it is not placed.
     void RemoveUserControl(TWinControl* AControl);
     /// The index of AControl among the placed controls; -1 when it is none of them.
     Integer FindUserControl(TControl* AControl) const;
@@ -1415,8 +1355,7 @@ public:
     Integer FindChart(const WideString& AName) const;
     /// The index of the chart whose control is AControl; -1 when none.
     Integer FindRyxChart(const TControl* AControl) const;
-    /// Moves AChart to client point (X, Y), anchoring it to the cell there; nothing when it
-    /// is not the grid's.
+    /// Moves AChart to client point (X, Y), anchoring it to the cell there; nothing when it is not the grid's.
     void SetChartPos(const TRyxChart* AChart, Integer X, Integer Y);
     /// As SetChartPos, by index.
     void SetChartPos(Integer Index, Integer X, Integer Y);
@@ -1447,14 +1386,11 @@ public:
     /// Puts every placed object back at its anchor cell plus its offset.
     void UpdateControlPos();
     /// \cond INTERNAL
-    /// The grid's placed objects, for what the members above do not offer (their frames of the
-    /// grid file); made on first use through GridPartMakers().Objects.
-    /// \throws Exception when no maker of them is installed (a bare TCustomRyxGrid).
+    /// The grid's placed objects, for what the members above do not offer (their frames of the grid file).
     TGridObjectsLink& GetPlacedObjects() const;
 
     /// \endcond
-    /// The client rectangle of the cell (a merged area whole) that objects anchored at
-    /// (ARow, ACol) are placed against.
+    /// The client rectangle of the cell (a merged area whole) that objects anchored at (ARow, ACol) are placed against.
     TRect AnchorRect(Integer ARow, Integer ACol) const;
     /// \cond INTERNAL
     /// What placed objects ask of the grid, made on the spot over it (grid/GridObjectHost.h).
@@ -1483,16 +1419,13 @@ public:
     TField* GetSelectedField() const;
     /// Makes the column bound to Field current; nil leaves no current column.
     void SetSelectedField(TField* Field);
-    /// Sets the text of a position: the cell object's text (TCellInfo::SetText) when there is
-    /// one, else the bound field of its record when it may be changed; otherwise nothing.
+    /// Sets the text of a position: the cell object's text (TCellInfo::SetText) when there is one.
     void SetCellText(Integer ARow, Integer ACol, const WideString& Text);
-    /// The check state of a position: the cell object's, else its bound Boolean field's;
-    /// false otherwise.
+    /// The check state of a position: the cell object's, else its bound Boolean field's; false otherwise.
     bool GetCellChecked(Integer ARow, Integer ACol);
     /// The horizontal alignment of a position's text: its cell object's, else its column's.
     TAlignment GetCellAlignment(Integer ARow, Integer ACol) const;
-    /// Posts the body dataset's pending record, keeping the link's window in its order;
-    /// nothing when unbound.
+    /// Posts the body dataset's pending record, keeping the link's window in its order; nothing when unbound.
     void PostDataSet();
     /// The data link of the body data source; nil when unbound.
     TDataLink* GetDataLink() const;
@@ -1508,19 +1441,15 @@ public:
     bool IsBodyDBCell(Integer ARow, Integer ACol) const;
     /// True when the row shows a record of the open body dataset.
     bool InDBBody(Integer ARow, Integer ACol) const;
-    /// The 0-based record (slot of the link's window) the position shows; -1 when it shows
-    /// no bound field.
+    /// The 0-based record (slot of the link's window) the position shows; -1 when it shows no bound field.
     Integer GetDBNo(Integer ARow, Integer ACol) const;
     /// True when the position's bound field cannot be edited in place (a lookup or BLOB field).
     bool DataCellReadOnly(Integer ARow, Integer ACol) const;
-    /// The text of Field as the grid shows it: its OnGetText's or its value as text (an empty
-    /// BLOB: empty); empty for nil.
+    /// The text of Field as the grid shows it: its OnGetText's or its value as text.
     WideString GetFieldText(TField* Field) const;
-    /// Writes Text into Field of the current record as the grid does: through its OnSetText
-    /// or as a string, numbers and dates as edit text; nothing for nil.
+    /// Writes Text into Field of the current record as the grid does; nothing for nil.
     void SetFieldText(TField* Field, const WideString& Text);
-    /// The text of a position: the cell object's text when there is one, else its bound
-    /// field's text in its record; empty otherwise.
+    /// The text of a position: the cell object's text when there is one, else its bound field's text.
     WideString GetCellText(Integer ARow, Integer ACol);
     /// The bound dataset when it is open; nil otherwise.
     TDataSet* ActiveBodyDataSet() const;
@@ -1528,14 +1457,12 @@ public:
     static bool DataSetRecordCount(TDataSet* DataSet);
     /// The 1-based record number the row shows (after a sort: the record it was given).
     Integer GetActiveRow(Integer ARow) const;
-    /// Makes record RecNo (1-based) the dataset's current one, posting a pending change and
-    /// dropping an untouched inserted record; nothing when unbound or RecNo < 1.
+    /// Makes record RecNo (1-based) the dataset's current one; nothing when unbound or RecNo < 1.
     void SetActiveRecNo(Integer RecNo);
     /// \cond INTERNAL
     /// The grid's side of its rows bound to records (grid/GridRecordSteps.h).
     class TRecordSteps;
-    /// Row heights of bound columns follow their records: nothing to do while body cells
-    /// keep the default height.
+    /// Row heights of bound columns follow their records: nothing to do while body cells keep the default height.
     void UpdateDBColumnAutoHeight() {}
     void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
     /// What the binding reads and sets of the grid besides the operations above.
@@ -1577,9 +1504,7 @@ public:
     void SaveToFile(const WideString& FileName, bool SaveAllRows);
     /// Reads the grid file FileName (as LoadFromStream); true when it was read.
     bool LoadFromFile(const WideString& FileName);
-    /// Opens the Cell Designer (registered with RegisterCellDesigner) on this grid's cells,
-    /// handed to the designer and given back on OK when InternalDesign, or on the grid data
-    /// file AFileName.
+    /// Opens the Cell Designer (registered with RegisterCellDesigner) on this grid's cells.
     bool DesignCells(bool InternalDesign, const WideString& AFileName);
     /// True for the Cell Designer's own grid (see SetDesigning).
     bool GetDesigning() const { return FDesigning; }
@@ -1591,13 +1516,11 @@ public:
     /// The cell record of a position (grid/GridCellRecords.h) as the whole of Stream.
     void SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream);
     class TCellRecords;
-    /// The form-stream property "GridCells": a packed grid file, kept by the sheet file when
-    /// read and applied in Loaded.
+    /// The form-stream property "GridCells": a packed grid file, kept by the sheet file when read, applied in Loaded.
     void DefineProperties(TFiler* Filer) override;
     void WriteBinaryData(TStream* Stream);
     void ReadBinaryData(TStream* Stream);
-    /// The grid's own share of its grid file, for the file's reader and writer in exchange/
-    /// (grid/GridSheetFile.h); made on first use.
+    /// The grid's share of its grid file, for exchange/'s reader and writer (grid/GridSheetFile.h); made on first use.
     class TSheetFile;
     TSheetFile& SheetFile();
     /// True once the grid has made its list of OLE objects and charts.
@@ -1605,8 +1528,7 @@ public:
     /// The part that does the grid's exchange work, made on first use (GridParts.h).
     TGridExchangePart& ExchangePart();
     /// \endcond
-    /// True when Stream holds a BMP picture; read from the stream's start, where the stream
-    /// is left.
+    /// True when Stream holds a BMP picture; read from the stream's start, where the stream is left.
     static bool IsBitmap(TStream* Stream);
     /// True when Stream holds a JPEG picture (as IsBitmap).
     static bool IsJpegImage(TStream* Stream);
@@ -1618,34 +1540,25 @@ public:
     static bool IsWmfImage(TStream* Stream);
     /// True when Stream holds an icon (as IsBitmap).
     static bool IsIconImage(TStream* Stream);
-    /// Loads stored picture bytes into Picture as the kind IsBitmap, IsJpegImage, ... find;
-    /// a picture that cannot be loaded leaves Picture as it was.
+    /// Loads stored picture bytes into Picture as the kind IsBitmap, IsJpegImage, ... find.
     static void LoadStoredPicture(TPicture* Picture, const void* Data, size_t Size);
-    /// The bytes a stored picture is kept as: its graphic in its own format; none for an
-    /// empty picture or one without width or height.
+    /// The bytes a stored picture is kept as: its graphic in its own format.
     static std::string StoredPictureBytes(TPicture* Picture);
-    /// Writes every column's width in pixels into Section of an ini file (slIniFile: FileOrKey
-    /// is its path) or of the registry store (slRegistry: FileOrKey is the key); the section
-    /// is emptied first.
+    /// Writes every column's width in pixels into Section of an ini file or of the registry store.
     void SaveLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
-    /// Gives the columns the widths SaveLayout wrote; missing or impossible values leave a
-    /// column as it is.
+    /// Gives the columns the widths SaveLayout wrote; missing or impossible values leave a column as it is.
     void LoadLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
 
     // ===== Spreadsheet files (GridExchangeForwards.cpp; exchange/Spreadsheet*.cpp) ===============
-    /// The grid into one sheet of an .xlsx workbook, through the spreadsheet application; False
-    /// when any step failed, the file then left as it was, and GetLastExchangeError says why.
+    /// The grid into one sheet of an .xlsx workbook, through the spreadsheet application.
     bool ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont, bool ExportGridLine,
                        TProgressBar* ProgressBar, bool ExportPicture, Integer SheetIndex, const WideString& SheetName);
-    /// The grid into the first sheet of FileName with its pictures, no title and no grid
-    /// lines; as the full ExportToExcel otherwise.
+    /// The grid into the first sheet of FileName with its pictures, no title and no grid lines.
     bool ExportToExcel(const WideString& FileName, TProgressBar* ProgressBar);
-    /// The grid rebuilt from a rectangle of one sheet; False when any step failed (a file that
-    /// cannot be read leaves the grid as it was), and GetLastExchangeError says why.
+    /// The grid rebuilt from a rectangle of one sheet.
     bool ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow, Integer ToCol,
                          Integer SheetIndex, TProgressBar* ProgressBar);
-    /// The whole used range of the first sheet of FileName, the open editor closed first; as
-    /// the full ImportFromExcel otherwise.
+    /// The whole used range of the first sheet of FileName, the open editor closed first.
     bool ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar);
     /// True while an export or import runs: the grid then takes no input and starts no other run.
     bool GetExchanging() const;
@@ -1653,8 +1566,7 @@ public:
     const WideString& GetLastExchangeError() const;
 
     // ===== Structure copy (grid/GridStructureCopy.cpp) ===========================================
-    /// Gives the block at (DestRow, DestCol) the formats of the block at (SrcRow, SrcCol), and
-    /// the texts when WithText; names move with the copy.
+    /// Gives the block at (DestRow, DestCol) the formats of the block at (SrcRow, SrcCol).
     void CopyStructure(Integer SrcRow, Integer SrcCol, Integer RowCount, Integer ColCount, Integer DestRow,
                        Integer DestCol, bool WithText);
 
