@@ -1579,29 +1579,8 @@ public:
 
     // ===== Events (their types: grid/GridTypes.h) =================================================
     /// \name Events
-    /// Each is a std::function called with the grid as Sender; an empty one is skipped. Row and
-    /// Col name the cell concerned (absolute sheet positions).
-    ///
-    /// Moving the focus (keys, mouse, SetRow / SetCol): OnLeaveCell for the cell left,
-    /// OnBeforeEnterCell for the cell to enter (setting CanSelect to false keeps the focus where
-    /// it was), then OnAfterEnterCell once the focus is there.
-    ///
-    /// Editing: OnShowEditor when an editor opens on a cell; OnEditText hands it the text to
-    /// edit; OnChange at each change of the editor's text (and of a cell emptied by Delete);
-    /// when the edit is committed OnSetText may change the text before it is stored, and then,
-    /// if the text changed or is a formula, OnUpdateData and OnAfterEdit, in that order, with
-    /// formulas already recalculated.
-    ///
-    /// Showing: OnGetText may change the text shown for a cell, OnGetCellData its look
-    /// (colours, font, frames) without changing the cell, OnDrawCell / OnDrawCellColor draw or
-    /// colour it, OnGetAlignment and OnGetReadOnly answer for it; they run while the grid
-    /// paints and prints, so they only answer and change nothing of the grid.
-    ///
-    /// Formulas: OnEvaluate computes a function the grid does not know. Structure:
-    /// OnRowMoved, OnColMoved, OnSorted, OnFiltered (after OnBeforeFilter), the size and
-    /// visibility events after the change (the OnBefore... ones before it, able to refuse it).
-    /// Exchange: OnImportCell and OnExportCell for each cell of a workbook import or export,
-    /// OnSaveProgress and OnImportExportProgress as the work goes on.
+    /// Each is a std::function called with the grid as Sender (an empty one is skipped); Row and Col name the cell
+    /// concerned (absolute sheet positions); the guide (docs/guide.md) tells in which order they come.
     ///@{
     TGridEvent OnUpdateData,  ///< An edit was stored in the cell (after OnSetText), before OnAfterEdit.
         OnButtonClick,        ///< The button of an ellipsis cell was pressed.
