@@ -486,6 +486,11 @@ bool TCustomRyxGrid::Group(const WideString& Keys, Integer SortCol, bool Asc) {
 /// \details Nothing when the grid is not grouped.
 void TCustomRyxGrid::ReGroup() { FOutline.ReGroup(); }
 
+void TCustomRyxGrid::SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow,
+                                      const TFooterFormulaData& Data) {
+    FOutline.SetFooterFormula(ARow, ACol, FromRow, ToRow, Data);
+}
+
 /// \details The rows stay in the grouped order. Nothing when not grouped.
 void TCustomRyxGrid::CancelGroup() { FOutline.CancelGroup(); }
 

@@ -1,5 +1,6 @@
 // The grid's members for the objects placed on it, each handed to the grid's objects
-// (grid/GridObjectsLink.h), which embedded/ makes on the first call that needs them.
+// (grid/GridObjectsLink.h): the objects and their lists are kept by TGridObjects
+// (embedded/GridObjects.h), which embedded/ makes on the first call that needs them.
 #include "GridObjectsLink.h"
 #include "GridParts.h"
 #include "RyxGrid.h"

@@ -1220,9 +1220,7 @@ public:
     // Forgets the grouping columns without touching the rows (the grid file and the
     // shape setters).
     void SetGroupedFalse() { FOutline.SetGroupedFalse(); }
-    void SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow, const TFooterFormulaData& Data) {
-        FOutline.SetFooterFormula(ARow, ACol, FromRow, ToRow, Data);
-    }
+    void SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow, const TFooterFormulaData& Data);
     /// \endcond
     /// True while the rows are grouped.
     bool GetGrouped() const { return FOutline.GetGrouped(); }
@@ -1279,10 +1277,8 @@ public:
 
     // ===== Objects placed on the grid (grid/GridObjectForwards.cpp, GridCreate.cpp; what they ask
     //       of the grid: grid/GridObjectHost.h, GridObjectAnchors.cpp) ===============================
-    // The objects and their lists are kept by TGridObjects (embedded/GridObjects.h), made on
-    // the first call of a member below; each member hands its call to it. Every object is
-    // anchored to a cell (or a client point) and moves with it as the view scrolls and the
-    // sizes change; FixPosSize (Fix) keeps the user from moving or sizing it with the mouse.
+    // Every object is anchored to a cell (or a client point) and moves with it as the view scrolls and the sizes
+    // change; FixPosSize (Fix) keeps the user from moving or sizing it with the mouse.
     /// Inserts an OLE object anchored at the cell's top-left corner, named AName (empty: no name).
     TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog);
     /// As InsertOleObject, at client point (X, Y).
@@ -1399,9 +1395,8 @@ public:
     /// \endcond
 
     // ===== Rows and cells bound to records (grid/GridBinding.cpp) ===============================
-    // The binding's state and work are the grid's TGridBinding (grid/GridBinding.h), made with
-    // the first source; each member here hands its work to it, and an unbound grid answers
-    // without one.
+    // The binding's state and work are the grid's TGridBinding (grid/GridBinding.h), made with the first source;
+    // each member here hands its work to it, and an unbound grid answers without one.
     /// \cond INTERNAL
     TGridBinding* GetBinding() const { return FBinding.get(); }   // nil until a source is given
     /// The binding, made here on first need (the data links hand it their notices).
