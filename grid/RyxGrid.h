@@ -1020,12 +1020,10 @@ public:
 
     // ===== In-place editors (grid/GridEditorsPart.h); the grid's side: GridEditors.cpp, GridEditText.cpp;
     //       what the editors ask of it: grid/GridEditorSupport.h, GridEditors.cpp, GridDropDown.cpp ===========
-    /// Opens the editor on the current cell and gives the grid the focus.
-    void Edit();
+    void Edit();  ///< Opens the editor on the current cell and gives the grid the focus.
     /// Opens the editor as a typed Key does and types it over the cell's text.
     void ShowEditorChar(WideChar Key) { FEditors.ShowEditorChar(Key); }
-    /// Opens the editor on the current cell without the checks of Edit().
-    void ShowEditor();
+    void ShowEditor();  ///< Opens the editor on the current cell without the checks of Edit().
     /// \cond INTERNAL
     /// The in-place editors: opening, placing, storing, closing, and what the cells ask of them.
     TGridEditors& Editors() { return FEditors; }
@@ -1040,8 +1038,7 @@ public:
     /// \endcond
     /// True when an editor could open on the position (its master in a merged area).
     bool CellCanEdit(Integer ARow, Integer ACol);
-    /// Closes the open editor, storing its text; does nothing when none is open.
-    void HideEditor();
+    void HideEditor();  ///< Closes the open editor, storing its text; does nothing when none is open.
     /// The single-line editor, nil before its first use.
     TInplaceEditorList* GetInplaceEditor() const { return FEditors.GetInplaceEditor(); }
     /// The multi-line editor of memo cells, nil before its first use.
@@ -1064,10 +1061,8 @@ public:
     // ===== Keyboard (GridKeyboard.cpp) ============================================================
     /// The grid's key handler (the in-place editors hand it their keys).
     void KeyDown(WORD& Key, TShiftState Shift) override;
-    /// The grid's key-release handler.
-    void KeyUp(WORD& Key, TShiftState Shift) override;
-    /// A typed character: Space toggles a check-box cell.
-    void KeyPress(WideChar& Key) override;
+    void KeyUp(WORD& Key, TShiftState Shift) override;  ///< The grid's key-release handler.
+    void KeyPress(WideChar& Key) override;  ///< A typed character: Space toggles a check-box cell.
     /// \cond INTERNAL
     void DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag);
     /// \endcond
@@ -1089,20 +1084,16 @@ public:
     // ===== Mouse (GridMouse.cpp) ===================================================================
     /// The grid's mouse handlers, in client coordinates; the title panels hand them what they do not take themselves.
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-    /// \copydoc MouseDown
-    void MouseMove(TShiftState Shift, int X, int Y) override;
-    /// \copydoc MouseDown
-    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;  ///< \copydoc MouseDown
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;  ///< \copydoc MouseDown
     /// A click: OnClick, then a click on a group header's expand box opens or closes the group.
     void Click() override;
-    /// A double click: OnDblClick, then a column fitted or a group opened or closed.
-    void DblClick() override;
+    void DblClick() override;  ///< A double click: OnDblClick, then a column fitted or a group opened or closed.
     /// The mouse wheel, as the control handles it (OnMouseWheel); true when handled.
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     /// A wheel step down: OnMouseWheelDown, else the view scrolls one line down; true when handled.
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
-    /// A wheel step up (as DoMouseWheelDown).
-    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;  ///< A wheel step up (as DoMouseWheelDown).
     /// \cond INTERNAL
     /// One tick of the auto-scroll of a drag selection.
     void Timer(TObject* Sender);
@@ -1117,17 +1108,14 @@ public:
     bool ToMoveRow(const TPoint& P, Integer& ARow);
 
     // ===== The grid's own drop-downs (grid/CellDropDowns.h) and spin buttons (GridDropDown.cpp) =====
-    /// The drop-downs of a cell's button while no editor is open, made on first need.
-    TCellDropDowns& DropDowns();
+    TCellDropDowns& DropDowns();  ///< The drop-downs of a cell's button while no editor is open, made on first need.
     /// \endcond
     /// Cell's text read as a number, as the spin buttons step it.
     long double GetCellValue(TCellInfo* Cell);
-    /// Writes Value into Cell as text.
-    void SetCellValue(TCellInfo* Cell, long double Value);
+    void SetCellValue(TCellInfo* Cell, long double Value);  ///< Writes Value into Cell as text.
     /// Steps Cell's number up by its increment (TCellInfo::GetIncrement), as the spin button.
     void IncCellText(TCellInfo* Cell);
-    /// Steps Cell's number down by its increment, as the spin button.
-    void DecCellText(TCellInfo* Cell);
+    void DecCellText(TCellInfo* Cell);  ///< Steps Cell's number down by its increment, as the spin button.
     /// \cond INTERNAL
     void OnSpinTimer(TObject* Sender);
 
@@ -1150,12 +1138,10 @@ public:
     void LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize);
 
     // ===== Clipboard exchange (GridExchangeForwards.cpp, GridEditText.cpp; exchange/ClipboardExchange.cpp) ==
-    /// Copies the selection (else the current cell) to the clipboard.
-    void CopyToClipBoard();
+    void CopyToClipBoard();  ///< Copies the selection (else the current cell) to the clipboard.
     /// As CopyToClipBoard; the cells move when pasted back into this grid with the clipboard unchanged since.
     void CutToClipBoard();
-    /// Pastes at the current cell; with an editor open, into the editor.
-    void PasteFromClipBoard(bool OnlyText);
+    void PasteFromClipBoard(bool OnlyText);  ///< Pastes at the current cell; with an editor open, into the editor.
     /// The rows and columns a paste would fill from the focus cell; false when a paste would place no table.
     bool ClipboardTableSize(Integer& ARows, Integer& ACols);
     /// The value type the keys typed into a cell are checked against.
@@ -1184,12 +1170,10 @@ public:
     /// \endcond
     /// The column the rows were last sorted by (the sort mark's): -1 for none, or once a text in it was edited.
     Integer GetSortingColIndex() const { return FSort.FSortCol; }
-    /// Whether the last sort was ascending.
-    bool GetSortingColASC() const { return FSort.FSortASC; }
+    bool GetSortingColASC() const { return FSort.FSortASC; }  ///< Whether the last sort was ascending.
     /// True once the rows were sorted or grouped; SetRows and rows rebuilt from records clear it.
     bool GetSorted() const { return FSort.FSorted; }
-    /// True while a sort or grouping rearranges the rows.
-    bool GetSortting() const { return FSort.FSortting; }
+    bool GetSortting() const { return FSort.FSortting; }  ///< True while a sort or grouping rearranges the rows.
     /// \cond INTERNAL
     /// What sorting, grouping and moving ask of the rows, and the sorting flag (grid/GridRearrange.h).
     class TRearrange;
@@ -1200,8 +1184,7 @@ public:
     // ===== Auto-filter (GridOperationsForwards.cpp, forwarded to operations/GridFilter.cpp) ========
     /// Applies the columns' filters (TRyxColumn::FilterType and its values) to the data rows of the filter range.
     void DoFilter();
-    /// Every column's filter kind back to ftAll; true when one had another.
-    bool ResetFilter();
+    bool ResetFilter();  ///< Every column's filter kind back to ftAll; true when one had another.
 
     // ===== Grouping and the outline (grid/GridOutline.h: grid/GridGroup.cpp, grid/GridOutline.cpp) ==
     /// \cond INTERNAL
@@ -1214,8 +1197,7 @@ public:
     bool Group(const WideString& Keys, Integer SortCol, bool Asc);
     /// Why the last Group() answered false; empty after one that grouped.
     const WideString& GetLastGroupError() const { return FOutline.GetLastGroupError(); }
-    /// Groups again by the present grouping columns (after their data changed).
-    void ReGroup();
+    void ReGroup();  ///< Groups again by the present grouping columns (after their data changed).
     /// \cond INTERNAL
     // Forgets the grouping columns without touching the rows (the grid file and the
     // shape setters).
@@ -1239,12 +1221,9 @@ public:
     void ExpandNode(Integer ARow);
     /// Closes the group header at ARow, hiding its rows; nothing unless ARow is an open header.
     void CloseNode(Integer ARow) { FOutline.CloseNode(ARow); }
-    /// Opens every group.
-    void ExpandAllNode() { FOutline.ExpandAllNode(); }
-    /// Closes every group.
-    void CloseAllNode() { FOutline.CloseAllNode(); }
-    /// Takes the grouping away: the header, footer and total rows go, every data row shows again.
-    void CancelGroup();
+    void ExpandAllNode() { FOutline.ExpandAllNode(); }  ///< Opens every group.
+    void CloseAllNode() { FOutline.CloseAllNode(); }  ///< Closes every group.
+    void CancelGroup();  ///< Takes the grouping away: the header, footer and total rows go, every data row shows again.
     /// \cond INTERNAL
     /// Shows (or only measures) the rows of a group; the number of rows below its header.
     Integer InternalExpandNode(Integer ARow, bool Expand) { return FOutline.InternalExpandNode(ARow, Expand); }
@@ -1270,10 +1249,8 @@ public:
     /// \endcond
 
     // ===== Find (GridOperationsForwards.cpp, forwarded to operations/GridFind.cpp) ==================
-    /// Opens the grid's find dialog, which searches the current column from the current cell.
-    void ShowFindDialog();
-    /// The grid's find dialog (made with the grid).
-    TRyxFindDialog* GetFindDialog() const { return FFindDialog; }
+    void ShowFindDialog();  ///< Opens the grid's find dialog, which searches the current column from the current cell.
+    TRyxFindDialog* GetFindDialog() const { return FFindDialog; }  ///< The grid's find dialog (made with the grid).
 
     // ===== Objects placed on the grid (grid/GridObjectForwards.cpp, GridCreate.cpp; what they ask
     //       of the grid: grid/GridObjectHost.h, GridObjectAnchors.cpp) ===============================
@@ -1283,28 +1260,20 @@ public:
     TRyxOleContainer* InsertOleObject(Integer ARow, Integer ACol, const WideString& AName, bool ShowDialog);
     /// As InsertOleObject, at client point (X, Y).
     TRyxOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const WideString& AName, bool ShowDialog);
-    /// The OLE object at Index (0-based); nil out of range.
-    TRyxOleContainer* GetOleObject(Integer Index) const;
+    TRyxOleContainer* GetOleObject(Integer Index) const;  ///< The OLE object at Index (0-based); nil out of range.
     /// The OLE object named AName (case does not matter); nil when none.
     TRyxOleContainer* GetOleObject(const WideString& AName) const;
-    /// The number of OLE objects.
-    Integer GetOleObjectCount() const;
-    /// Deletes and frees the OLE object at Index; nothing out of range.
-    void DeleteOleObject(Integer Index);
+    Integer GetOleObjectCount() const;  ///< The number of OLE objects.
+    void DeleteOleObject(Integer Index);  ///< Deletes and frees the OLE object at Index; nothing out of range.
     /// Deletes and frees the OLE object named AName; nothing when none.
     void DeleteOleObject(const WideString& AName);
-    /// Deletes and frees every OLE object.
-    void ClearOleObject();
+    void ClearOleObject();  ///< Deletes and frees every OLE object.
     /// The index of AControl among the OLE objects; -1 when it is none of them.
     Integer FindOleObject(TControl* AControl) const;
-    /// The OLE object that has the focus; nil when none.
-    TRyxOleContainer* ActivedOleObject() const;
-    /// The index of the OLE object that has the focus; -1 when none.
-    Integer ActivedOleObject2() const;
-    /// Repaints the OLE objects over the current cell.
-    void UpdateOle();
-    /// Lets every OLE object draw again and repaints it (after an update bracket).
-    void EndUpdateOle();
+    TRyxOleContainer* ActivedOleObject() const;  ///< The OLE object that has the focus; nil when none.
+    Integer ActivedOleObject2() const;  ///< The index of the OLE object that has the focus; -1 when none.
+    void UpdateOle();  ///< Repaints the OLE objects over the current cell.
+    void EndUpdateOle();  ///< Lets every OLE object draw again and repaints it (after an update bracket).
     /// Places AControl (any windowed control; not owned) on the grid anchored at the cell's top-left corner.
     void InsertUserControl(TWinControl* AControl, Integer ARow, Integer ACol, bool FixPosSize);
     /// As InsertUserControl, at client point (X, Y).
@@ -1317,70 +1286,44 @@ public:
     void RemoveUserControl(TWinControl* AControl);
     /// The index of AControl among the placed controls; -1 when it is none of them.
     Integer FindUserControl(TControl* AControl) const;
-    /// The placed control at Index; nil out of range.
-    TWinControl* GetUserControl(Integer Index) const;
-    /// The number of placed controls.
-    Integer GetUserControlCount() const;
+    TWinControl* GetUserControl(Integer Index) const;  ///< The placed control at Index; nil out of range.
+    Integer GetUserControlCount() const;  ///< The number of placed controls.
     /// Sets whether the user may move and size the placed control (Fix: not).
     void FixUserControl(TWinControl* AControl, bool Fix);
-    /// As FixUserControl, by index; nothing out of range.
-    void FixUserControl(Integer Index, bool Fix);
-    /// Stops anchoring every placed control.
-    void ClearUserControl();
-    /// The placed control that has the focus; nil when none.
-    TWinControl* ActivedUserControl() const;
-    /// The index of the placed control that has the focus; -1 when none.
-    Integer ActivedUserControl2() const;
-    /// Repaints the placed controls over the current cell.
-    void UpdateUserControl();
-    /// Lets every placed control draw again and repaints it (after an update bracket).
-    void EndUpdateUserControl();
+    void FixUserControl(Integer Index, bool Fix);  ///< As FixUserControl, by index; nothing out of range.
+    void ClearUserControl();  ///< Stops anchoring every placed control.
+    TWinControl* ActivedUserControl() const;  ///< The placed control that has the focus; nil when none.
+    Integer ActivedUserControl2() const;  ///< The index of the placed control that has the focus; -1 when none.
+    void UpdateUserControl();  ///< Repaints the placed controls over the current cell.
+    void EndUpdateUserControl();  ///< Lets every placed control draw again and repaints it (after an update bracket).
     /// Inserts a chart anchored at the cell's top-left corner, named AName (empty: no name).
     TRyxChart* InsertChart(const WideString& AName, Integer ARow, Integer ACol, bool FixPosSize);
     /// As InsertChart, at client point (X, Y).
     TRyxChart* InsertChartByPos(const WideString& AName, Integer X, Integer Y, bool FixPosSize);
-    /// The chart at Index; nil out of range.
-    TRyxChart* GetChart(Integer Index) const;
-    /// The chart named AName; nil when none.
-    TRyxChart* GetChart(const WideString& AName) const;
-    /// The number of charts.
-    Integer GetRyxChartCount() const;
-    /// The index of AChart; -1 when it is not the grid's.
-    Integer FindChart(const TRyxChart* AChart) const;
-    /// The index of the chart named AName; -1 when none.
-    Integer FindChart(const WideString& AName) const;
+    TRyxChart* GetChart(Integer Index) const;  ///< The chart at Index; nil out of range.
+    TRyxChart* GetChart(const WideString& AName) const;  ///< The chart named AName; nil when none.
+    Integer GetRyxChartCount() const;  ///< The number of charts.
+    Integer FindChart(const TRyxChart* AChart) const;  ///< The index of AChart; -1 when it is not the grid's.
+    Integer FindChart(const WideString& AName) const;  ///< The index of the chart named AName; -1 when none.
     /// The index of the chart whose control is AControl; -1 when none.
     Integer FindRyxChart(const TControl* AControl) const;
     /// Moves AChart to client point (X, Y), anchoring it to the cell there; nothing when it is not the grid's.
     void SetChartPos(const TRyxChart* AChart, Integer X, Integer Y);
-    /// As SetChartPos, by index.
-    void SetChartPos(Integer Index, Integer X, Integer Y);
-    /// As SetChartPos, by name.
-    void SetChartPos(const WideString& AName, Integer X, Integer Y);
+    void SetChartPos(Integer Index, Integer X, Integer Y);  ///< As SetChartPos, by index.
+    void SetChartPos(const WideString& AName, Integer X, Integer Y);  ///< As SetChartPos, by name.
     /// Sets whether the user may move and size the chart (Fix: not).
     void FixChart(const TRyxChart* AChart, bool Fix);
-    /// As FixChart, by index.
-    void FixChart(Integer Index, bool Fix);
-    /// As FixChart, by name.
-    void FixChart(const WideString& AName, bool Fix);
-    /// Deletes and frees the chart at Index; nothing out of range.
-    void DeleteChart(Integer Index);
-    /// Deletes and frees AChart; nothing when it is not the grid's.
-    void DeleteChart(const TRyxChart* AChart);
-    /// Deletes and frees the chart named AName; nothing when none.
-    void DeleteChart(const WideString& AName);
-    /// Deletes and frees every chart.
-    void ClearChart();
-    /// The chart that has the focus; nil when none.
-    TRyxChart* ActivedChart() const;
-    /// The index of the chart that has the focus; -1 when none.
-    Integer ActivedChart2() const;
-    /// Repaints the charts over the current cell.
-    void UpdateChart();
-    /// Lets every chart draw again and repaints it (after an update bracket).
-    void EndUpdateChart();
-    /// Puts every placed object back at its anchor cell plus its offset.
-    void UpdateControlPos();
+    void FixChart(Integer Index, bool Fix);  ///< As FixChart, by index.
+    void FixChart(const WideString& AName, bool Fix);  ///< As FixChart, by name.
+    void DeleteChart(Integer Index);  ///< Deletes and frees the chart at Index; nothing out of range.
+    void DeleteChart(const TRyxChart* AChart);  ///< Deletes and frees AChart; nothing when it is not the grid's.
+    void DeleteChart(const WideString& AName);  ///< Deletes and frees the chart named AName; nothing when none.
+    void ClearChart();  ///< Deletes and frees every chart.
+    TRyxChart* ActivedChart() const;  ///< The chart that has the focus; nil when none.
+    Integer ActivedChart2() const;  ///< The index of the chart that has the focus; -1 when none.
+    void UpdateChart();  ///< Repaints the charts over the current cell.
+    void EndUpdateChart();  ///< Lets every chart draw again and repaints it (after an update bracket).
+    void UpdateControlPos();  ///< Puts every placed object back at its anchor cell plus its offset.
     /// \cond INTERNAL
     /// The grid's placed objects, for what the members above do not offer (their frames of the grid file).
     TGridObjectsLink& GetPlacedObjects() const;
@@ -1399,21 +1342,17 @@ public:
     // each member here hands its work to it, and an unbound grid answers without one.
     /// \cond INTERNAL
     TGridBinding* GetBinding() const { return FBinding.get(); }   // nil until a source is given
-    /// The binding, made here on first need (the data links hand it their notices).
-    TGridBinding& Binding();
+    TGridBinding& Binding();  ///< The binding, made here on first need (the data links hand it their notices).
     /// \endcond
     /// The grid row showing a slot of the body link's window; -1 when none does.
     Integer GetRowByActiveRecord(Integer ActiveRecord) const;
     /// True when the position shows a bound field: a master cell or a record's cell.
     bool IsDBCell(Integer ARow, Integer ACol) const;
-    /// True when the master data source's dataset is open.
-    bool MasterDataSetActive() const;
+    bool MasterDataSetActive() const;  ///< True when the master data source's dataset is open.
     /// The body dataset's field named FieldName; nil when none or unbound.
     TField* FindField(const WideString& FieldName) const;
-    /// The body field of the current column; nil when none.
-    TField* GetSelectedField() const;
-    /// Makes the column bound to Field current; nil leaves no current column.
-    void SetSelectedField(TField* Field);
+    TField* GetSelectedField() const;  ///< The body field of the current column; nil when none.
+    void SetSelectedField(TField* Field);  ///< Makes the column bound to Field current; nil leaves no current column.
     /// Sets the text of a position: the cell object's text (TCellInfo::SetText) when there is one.
     void SetCellText(Integer ARow, Integer ACol, const WideString& Text);
     /// The check state of a position: the cell object's, else its bound Boolean field's; false otherwise.
@@ -1422,20 +1361,16 @@ public:
     TAlignment GetCellAlignment(Integer ARow, Integer ACol) const;
     /// Posts the body dataset's pending record, keeping the link's window in its order; nothing when unbound.
     void PostDataSet();
-    /// The data link of the body data source; nil when unbound.
-    TDataLink* GetDataLink() const;
-    /// The data link of the master data source; nil when none.
-    TDataLink* GetMasterDataLink() const;
+    TDataLink* GetDataLink() const;  ///< The data link of the body data source; nil when unbound.
+    TDataLink* GetMasterDataLink() const;  ///< The data link of the master data source; nil when none.
 
     // ===== Database binding (grid/GridBinding.cpp, as above; the grid's side: grid/GridRecordSteps.h) ==
     /// The master field bound to a title or footer position; nil when none.
     TField* MasterDBField(Integer ARow, Integer ACol) const;
-    /// True when the position shows a master field.
-    bool IsMasterDBCell(Integer ARow, Integer ACol) const;
+    bool IsMasterDBCell(Integer ARow, Integer ACol) const;  ///< True when the position shows a master field.
     /// True when the position lies in the record rows and its column is bound to a field.
     bool IsBodyDBCell(Integer ARow, Integer ACol) const;
-    /// True when the row shows a record of the open body dataset.
-    bool InDBBody(Integer ARow, Integer ACol) const;
+    bool InDBBody(Integer ARow, Integer ACol) const;  ///< True when the row shows a record of the open body dataset.
     /// The 0-based record (slot of the link's window) the position shows; -1 when it shows no bound field.
     Integer GetDBNo(Integer ARow, Integer ACol) const;
     /// True when the position's bound field cannot be edited in place (a lookup or BLOB field).
@@ -1446,8 +1381,7 @@ public:
     void SetFieldText(TField* Field, const WideString& Text);
     /// The text of a position: the cell object's text when there is one, else its bound field's text.
     WideString GetCellText(Integer ARow, Integer ACol);
-    /// The bound dataset when it is open; nil otherwise.
-    TDataSet* ActiveBodyDataSet() const;
+    TDataSet* ActiveBodyDataSet() const;  ///< The bound dataset when it is open; nil otherwise.
     /// True when DataSet holds records or is inserting one; false for nil.
     static bool DataSetRecordCount(TDataSet* DataSet);
     /// The 1-based record number the row shows (after a sort: the record it was given).
@@ -1501,8 +1435,7 @@ public:
     bool LoadFromFile(const WideString& FileName);
     /// Opens the Cell Designer (registered with RegisterCellDesigner) on this grid's cells.
     bool DesignCells(bool InternalDesign, const WideString& AFileName);
-    /// True for the Cell Designer's own grid (see SetDesigning).
-    bool GetDesigning() const { return FDesigning; }
+    bool GetDesigning() const { return FDesigning; }  ///< True for the Cell Designer's own grid (see SetDesigning).
     /// Marks the grid as the Cell Designer's own: fixed cells are edited like any other.
     void SetDesigning(bool Value) { FDesigning = Value; }
     /// \cond INTERNAL
@@ -1525,16 +1458,12 @@ public:
     /// \endcond
     /// True when Stream holds a BMP picture; read from the stream's start, where the stream is left.
     static bool IsBitmap(TStream* Stream);
-    /// True when Stream holds a JPEG picture (as IsBitmap).
-    static bool IsJpegImage(TStream* Stream);
-    /// True when Stream holds a GIF picture (as IsBitmap).
-    static bool IsGifImage(TStream* Stream);
+    static bool IsJpegImage(TStream* Stream);  ///< True when Stream holds a JPEG picture (as IsBitmap).
+    static bool IsGifImage(TStream* Stream);  ///< True when Stream holds a GIF picture (as IsBitmap).
     /// True when Stream holds an enhanced metafile from its position, which is kept.
     static bool IsEmfImage(TStream* Stream);
-    /// True when Stream holds a placeable Windows metafile (as IsEmfImage).
-    static bool IsWmfImage(TStream* Stream);
-    /// True when Stream holds an icon (as IsBitmap).
-    static bool IsIconImage(TStream* Stream);
+    static bool IsWmfImage(TStream* Stream);  ///< True when Stream holds a placeable Windows metafile (as IsEmfImage).
+    static bool IsIconImage(TStream* Stream);  ///< True when Stream holds an icon (as IsBitmap).
     /// Loads stored picture bytes into Picture as the kind IsBitmap, IsJpegImage, ... find.
     static void LoadStoredPicture(TPicture* Picture, const void* Data, size_t Size);
     /// The bytes a stored picture is kept as: its graphic in its own format.
@@ -1617,8 +1546,7 @@ public:
     TDrawCellColorEvent OnDrawCellColor;  ///< BKColor may change the fill of a data row's cell.
     /// The mouse is over the cell at client point (X, Y); ACursor may change the cursor shown.
     TSetCursorEvent OnSetCursor;
-    /// Computes a function a formula uses that the grid does not know: set Value and Done.
-    TOnEvaluate OnEvaluate;
+    TOnEvaluate OnEvaluate;  ///< Computes a function a formula uses that the grid does not know: set Value and Done.
     TRowTitleEvent OnClickRowTitle;        ///< The title of row Row was clicked.
     TColumnTitleEvent OnClickColumnTitle;  ///< The title of column Col was clicked.
     TGetPageBreakEvent OnGetPageBreak;     ///< Printing: ToBreak true starts a new page at row Row.
@@ -1635,22 +1563,18 @@ public:
     TDrawGridRectEvent OnDrawGridBackground,  ///< Draws on Canvas under the cells (Rect: the client area).
         OnDrawGridForeground,                 ///< Draws on Canvas over the cells (Rect: the sheet).
         OnDrawTitle;                          ///< Draws behind the title panels (Rect: in grid client pixels).
-    /// Fires once the focus has moved to the cell (Row, Col).
-    TGridEvent& OnAfterEnterCell = FOnAfterSelectCell;
+    TGridEvent& OnAfterEnterCell = FOnAfterSelectCell;  ///< Fires once the focus has moved to the cell (Row, Col).
     /// Fires before the focus moves to the cell (Row, Col); CanSelect false keeps it where it was.
     TGridBeforeEvent& OnBeforeEnterCell = FOnBeforeSelectCell;
-    /// Fires for the cell (Row, Col) the focus is leaving.
-    TGridEvent& OnLeaveCell = FOnUnSelectCell;
+    TGridEvent& OnLeaveCell = FOnUnSelectCell;  ///< Fires for the cell (Row, Col) the focus is leaving.
     ///@}
 
     // ===== Scroll-bar tracking and clipboard formats (the formats: GridCreate.cpp) ===============
     bool HorzScrollTracking = false;  ///< The view follows the horizontal thumb while it is dragged.
     bool VertScrollTracking = false;  ///< The view follows the vertical thumb while it is dragged.
 
-    /// The registered clipboard format of the grid's cells block ("RyxGridFormat").
-    static UINT ClipFormat;
-    /// The registered clipboard format "CSV".
-    static UINT CF_CSV;
+    static UINT ClipFormat;  ///< The registered clipboard format of the grid's cells block ("RyxGridFormat").
+    static UINT CF_CSV;  ///< The registered clipboard format "CSV".
 
     // ===== The formula engine's test hook (GridFormulas.cpp) ====================================
 protected:
