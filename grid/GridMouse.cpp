@@ -309,8 +309,9 @@ void TCustomRyxGrid::TMouseSteps::StartDrag(Integer R, Integer C, TPoint P) {
 void TCustomRyxGrid::TMouseSteps::InsertReference(Integer R, Integer C) {
     TCustomEdit* editor = nullptr;
     TCellInfo* edited = G.PeekCell(G.FRow, G.FCol);
-    if (edited && edited->GetCellType() == ctEdit && G.GetEditType() == ectEdit) editor = G.FEditors.GetInplaceEditor();
-    else if (edited && edited->GetCellType() == ctMemo && G.GetEditType() == ectMemo)
+    if (edited && edited->GetCellType() == ctEdit && G.FEditors.GetEditType() == ectEdit)
+        editor = G.FEditors.GetInplaceEditor();
+    else if (edited && edited->GetCellType() == ctMemo && G.FEditors.GetEditType() == ectMemo)
         editor = G.FEditors.GetMemoEditor();
     if (!editor) return;
     const HWND h = editor->GetHandle();

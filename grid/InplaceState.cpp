@@ -100,7 +100,7 @@ int TInplaceState::CharFromPos(HWND Wnd, TPoint P) const {
 void TInplaceState::RouteKeyDown(TWinControl* Self, WORD& Key, TShiftState Shift, bool Lines, bool CanModify) {
     const HWND h = Self->GetHandle();
     const bool forward = FGrid->HasOption(agoAlwaysShowEditor);
-    const bool typed = FGrid->GetDirectInputEdit();
+    const bool typed = FGrid->Editors().GetDirectInputEdit();
     const bool ctrl = Shift.Contains(ssCtrl);
     const WideString text = GetWindowText(h);
     const int len = int(text.size());

@@ -1039,16 +1039,6 @@ public:
     /// True when an editor could open on the position (its master in a merged area).
     bool CellCanEdit(Integer ARow, Integer ACol);
     void HideEditor();  ///< Closes the open editor, storing its text; does nothing when none is open.
-    /// The single-line editor, nil before its first use.
-    TInplaceEditorList* GetInplaceEditor() const { return FEditors.GetInplaceEditor(); }
-    /// The multi-line editor of memo cells, nil before its first use.
-    TInplaceMemo* GetMemoEditor() const { return FEditors.GetMemoEditor(); }
-    /// The control of an editor kind, nil before its first use.
-    TWinControl* EditorControl(TEditControlType Kind) const { return FEditors.EditorControl(Kind); }
-    /// The kind of the editor last opened: ectEdit, ectMemo or ectRichEdit.
-    TEditControlType GetEditType() const { return FEditors.GetEditType(); }
-    /// True when the open editor was started by typing into the cell (arrow keys then leave the cell).
-    bool GetDirectInputEdit() const { return FEditors.GetDirectInputEdit(); }
     /// \cond INTERNAL
     bool InternalCellReadOnly(Integer ARow, Integer ACol);
     /// \endcond

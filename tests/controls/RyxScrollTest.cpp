@@ -862,14 +862,14 @@ TEST_F(SkinnedGridTest, BothGlyphPicturesSkinTheGridAndItsEditorAndEitherCleared
         headless::Pump();
     }
     ASSERT_TRUE(Grid->GetEditorMode());
-    ASSERT_NE(Grid->GetInplaceEditor(), nullptr);
-    TWndScrollData* e = GetWndScrollData(Grid->GetInplaceEditor()->GetHandle());
+    ASSERT_NE(Grid->Editors().GetInplaceEditor(), nullptr);
+    TWndScrollData* e = GetWndScrollData(Grid->Editors().GetInplaceEditor()->GetHandle());
     ASSERT_NE(e, nullptr) << "an editor made later joins the skin";
     EXPECT_EQ(e->WndType, wtNormal);
 
     Grid->GetScroll18Bitmap()->SetGraphic(nullptr);
     EXPECT_EQ(GetWndScrollData(h), nullptr);
-    EXPECT_EQ(GetWndScrollData(Grid->GetInplaceEditor()->GetHandle()), nullptr);
+    EXPECT_EQ(GetWndScrollData(Grid->Editors().GetInplaceEditor()->GetHandle()), nullptr);
 }
 
 TEST_F(SkinnedGridTest, PictureOfASkinnedGrid) {

@@ -339,7 +339,7 @@ TEST_F(ClipboardTest, CopyInTheEditorTakesTheEditorsSelection) {
     Focus(1, 1);
     Key(VK_F2);
     ASSERT_TRUE(Grid->GetEditorMode());
-    Grid->GetInplaceEditor()->SelectAll();
+    Grid->Editors().GetInplaceEditor()->SelectAll();
     Grid->CopyToClipBoard();
     EXPECT_FALSE(HasBlock());
     EXPECT_EQ(Grid->ExchangePart().ReadClipboardText(), u"hello");

@@ -35,7 +35,7 @@ protected:
         c->GetItems()->SetText(Items);
         return c;
     }
-    TInplaceEditorList* Editor() { return Grid->GetInplaceEditor(); }
+    TInplaceEditorList* Editor() { return Grid->Editors().GetInplaceEditor(); }
     // A click on the open editor's button.
     void PressButton() {
         ASSERT_TRUE(Grid->GetEditorMode());

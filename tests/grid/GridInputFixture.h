@@ -112,12 +112,12 @@ protected:
     // The open single-line or memo editor's text; empty when none is open.
     WideString EditorText() const {
         if (!Grid->GetEditorMode()) return {};
-        if (Grid->GetEditType() == ectMemo) return Grid->GetMemoEditor()->GetText();
-        return Grid->GetInplaceEditor()->GetText();
+        if (Grid->Editors().GetEditType() == ectMemo) return Grid->Editors().GetMemoEditor()->GetText();
+        return Grid->Editors().GetInplaceEditor()->GetText();
     }
     HWND EditorHandle() const {
-        if (Grid->GetEditType() == ectMemo) return Grid->GetMemoEditor()->GetHandle();
-        return Grid->GetInplaceEditor()->GetHandle();
+        if (Grid->Editors().GetEditType() == ectMemo) return Grid->Editors().GetMemoEditor()->GetHandle();
+        return Grid->Editors().GetInplaceEditor()->GetHandle();
     }
     WideString Text(Integer R, Integer C) {
         TCellInfo* c = Grid->PeekCell(R, C);

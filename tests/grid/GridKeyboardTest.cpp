@@ -212,7 +212,7 @@ TEST_F(GridInputTest, EnterInAMemoIsALineBreak) {
     Focus(5, 3);
     Type(u"a");
     ASSERT_TRUE(Grid->GetEditorMode());
-    ASSERT_EQ(Grid->GetEditType(), ectMemo);
+    ASSERT_EQ(Grid->Editors().GetEditType(), ectMemo);
     Key(VK_RETURN);
     Type(u"b");
     EXPECT_TRUE(Grid->GetEditorMode());

@@ -242,7 +242,7 @@ TEST_F(GridInputTest, ANegativeMaxLengthRefusesEveryChange) {
     Focus(5, 3);
     Key(VK_F2);
     ASSERT_TRUE(Grid->GetEditorMode());
-    Grid->GetInplaceEditor()->SetMaxLength(-1);
+    Grid->Editors().GetInplaceEditor()->SetMaxLength(-1);
     SendMessage(EditorHandle(), EM_SETSEL, 2, 2);
     Type(u"x\uF900");
     Key(VK_BACK);

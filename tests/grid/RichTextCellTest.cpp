@@ -178,7 +178,7 @@ TEST_F(RichCell, TheEditorOpensWithTheRichTextAndAPlainOnlyCellOpensEmpty) {
     Focus(5, 3);
     Key(VK_F2);
     ASSERT_TRUE(Grid->GetEditorMode());
-    ASSERT_EQ(Grid->GetEditType(), ectRichEdit);
+    ASSERT_EQ(Grid->Editors().GetEditType(), ectRichEdit);
     TInplaceRichEdit* e = Grid->GetRichEdit();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->GetText(), u"plain RED RED tail");
