@@ -1632,8 +1632,7 @@ protected:
     std::unique_ptr<TBitmap> FDrawBmp, FBackFocusBmp, FBackBmp, FTitleBack, FSortDownBmp,
         FSortUpBmp;
     std::unique_ptr<TCellData> FCellDataGet, FCellData, FTempCellData;
-    std::unique_ptr<TNameList> FColumnNameList;
-    std::unique_ptr<TNameList> FNameList;
+    std::unique_ptr<TNameList> FColumnNameList, FNameList;
     TRyxFindDialog* FFindDialog = nullptr;
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
@@ -1676,40 +1675,25 @@ protected:
     TCustomImageList* FImages = nullptr;
 
     // ===== Size and shape ===========================================================================
-    Integer FRows = 4;
-    Integer FCols = 4;
-    Integer FDefaultRowHeight = 18;
-    Integer FDefaultColWidth = 60;
-    Integer FFixRowCount = 0;
-    Integer FFixColCount = 0;
-    Integer FTitleRows = 0;
-    Integer FFooterRows = 0;
+    Integer FRows = 4, FCols = 4, FDefaultRowHeight = 18, FDefaultColWidth = 60, FFixRowCount = 0, FFixColCount = 0;
+    Integer FTitleRows = 0, FFooterRows = 0;
     TGridType FGridType = gtInvoice;
     TUnitType FUnitType = utPixel;
 
     // ===== Page geometry (pixels, and the margins in the current unit) ====================================
     Integer FLeftMargin = 30, FTopMargin = 30, FRightMargin = 30, FBottomMargin = 30;
     double FPhyLeftMargin = 30, FPhyTopMargin = 30, FPhyRightMargin = 30, FPhyBottomMargin = 30;
-    Integer FLeftSpace = 10, FTopSpace = 10, FRightSpace = 10, FBottomSpace = 10;
-    Integer FLeftOff = 10, FTopOff = 10;
-    Integer FTitleHeight = 20, FTitleWidth = 40;
-    Integer FGridWidth = 0, FGridHeight = 0;
+    Integer FLeftSpace = 10, FTopSpace = 10, FRightSpace = 10, FBottomSpace = 10, FLeftOff = 10, FTopOff = 10;
+    Integer FTitleHeight = 20, FTitleWidth = 40, FGridWidth = 0, FGridHeight = 0;
 
     // ===== Options, colours and looks ====================================================================
     TRyxGridOptions FOptions = TRyxGridOptions::FromBits(DefaultGridOptions);
-    TColor FBackColor = clAppWorkSpace;
-    TColor FLineColor = 0xC0C0C0;
-    TColor FTitleLineColor = 0x808080;
-    TColor FTitleColor = clBtnFace;
-    TColor FShadowColor = 0;
-    TColor FFocusColor = clHighlight;
+    TColor FBackColor = clAppWorkSpace, FLineColor = 0xC0C0C0, FTitleLineColor = 0x808080, FTitleColor = clBtnFace;
+    TColor FShadowColor = 0, FFocusColor = clHighlight;
     Byte FRValue = 0, FGValue = 0, FBValue = 0;
-    TColor FGroupHeaderColor = 0xFFFFFF, FGroupFooterColor = 0xFFFFFF;
-    TColor FCurrencySeparatorColor = 0xC0C0C0;
-    TColor FDecimalSeparatorColor = 0xFF;
-    TColor FThousandSeparatorColor = 0x8000;
-    Integer FCurrencyDigits = 2;
-    Integer FCurrencyCellWidth = 12;
+    TColor FGroupHeaderColor = 0xFFFFFF, FGroupFooterColor = 0xFFFFFF, FCurrencySeparatorColor = 0xC0C0C0;
+    TColor FDecimalSeparatorColor = 0xFF, FThousandSeparatorColor = 0x8000;
+    Integer FCurrencyDigits = 2, FCurrencyCellWidth = 12;
     WideString FCurrencySymbol;
     TFormBorderStyle FBorderStyle = bsSingle;
     TScrollStyle FScrollBars = ssBoth;
@@ -1721,13 +1705,10 @@ protected:
 
     // ===== Printing and export =========================================================================
     Integer FPrintZoom = 100;
-    bool FExportHiddenRow = true, FExportHiddenCol = true;
-    bool FIncludeHiddenData = false;
-    bool FPasteReadOnly = true;
+    bool FExportHiddenRow = true, FExportHiddenCol = true, FIncludeHiddenData = false, FPasteReadOnly = true;
 
     // ===== Background =====================================================================================
-    bool FTileBackGround = false;
-    bool FLockBackGround = true;
+    bool FTileBackGround = false, FLockBackGround = true;
 
     // ===== Sorting, filtering, grouping, titles (grid/SortState.h, grid/GridOutline.h) ======================
     TSortState FSort;   ///< grid/SortState.h
@@ -1739,23 +1720,17 @@ protected:
     // ===== Editing and moving ==============================================================================
     TMoveDirectory FMoveDirEnter = mdBottom;
     TGridEditors FEditors{*this};   ///< grid/GridEditorsPart.h
-    bool FChangingCell = false;
-    bool FInserting = false;
-    bool FKeyFired = false;
-    bool FRestoreFocused = false;
+    bool FChangingCell = false, FInserting = false, FKeyFired = false, FRestoreFocused = false;
     std::unique_ptr<TCellDropDowns> FDropDowns;   ///< grid/CellDropDowns.h
 
     // ===== Current cell, selection and mouse state ============================================================
-    Integer FRow = -1, FCol = -1;
-    Integer FFocusIndex = -1;
-    Integer FSaveIndex = -1;
+    Integer FRow = -1, FCol = -1, FFocusIndex = -1, FSaveIndex = -1;
     TState State = gsNormal;
     bool InUpdate = false;
     Integer FMovingOnRow = 0, FMovingOnCol = 0;
     TRowCol FMultiSelBegin, FMultiSelEnd;
     TCellArea FOldSelectionArea;
-    TRowCol MinMoveSelRowCol, MaxMoveSelRowCol;
-    TRowCol OldMoveSelRowCol, OldMaxMoveSelRowCol, OldMinMoveSelRowCol;
+    TRowCol MinMoveSelRowCol, MaxMoveSelRowCol, OldMoveSelRowCol, OldMaxMoveSelRowCol, OldMinMoveSelRowCol;
     TMouseState FMouse;   ///< grid/MouseState.h
 
     // ===== View region (the scrolling's own state: grid/ScrollState.h) ======================================
@@ -1765,17 +1740,9 @@ protected:
 
     // ===== Update and life cycle ============================================================================
     Integer FUpdateCount = 0;
-    bool FInvalidating = false;
-    bool FPrinting = false;
-    bool FCreating = true;
-    bool FDestroying = false;
-    bool FNeedReCalHeight = false;
-    bool FDesigning = false;
-    bool TimerUpdate = false;
-    bool FUpdateShowCell = false;
-    bool FShowCelling = false, FShowH = false, FShowW = false;
-    bool FAutoHeightUpdating = false;
-    bool FAutoShowBlobField = false;
+    bool FInvalidating = false, FPrinting = false, FCreating = true, FDestroying = false, FNeedReCalHeight = false;
+    bool FDesigning = false, TimerUpdate = false, FUpdateShowCell = false;
+    bool FShowCelling = false, FShowH = false, FShowW = false, FAutoHeightUpdating = false, FAutoShowBlobField = false;
     bool Assigning = false;
     Integer FFormulaPasses = 0;   ///< full recalculation passes run, for tests and benchmarks
     /// \endcond
