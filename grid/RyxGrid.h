@@ -1024,27 +1024,21 @@ public:
     /// Opens the editor as a typed Key does and types it over the cell's text.
     void ShowEditorChar(WideChar Key) { FEditors.ShowEditorChar(Key); }
     void ShowEditor();  ///< Opens the editor on the current cell without the checks of Edit().
+    /// The client rectangle of the cell (a merged area whole); empty out of range.
+    TRect CellRect(Integer ARow, Integer ACol);
+    /// True when an editor could open on the position (its master in a merged area).
+    bool CellCanEdit(Integer ARow, Integer ACol);
+    void HideEditor();  ///< Closes the open editor, storing its text; does nothing when none is open.
+    /// Empties the selected cells as the Delete key does; read-only cells keep their text.
+    void DeleteSelection();
     /// \cond INTERNAL
     /// The in-place editors: opening, placing, storing, closing, and what the cells ask of them.
     TGridEditors& Editors() { return FEditors; }
     const TGridEditors& Editors() const { return FEditors; }
-    /// \endcond
-    /// The client rectangle of the cell (a merged area whole); empty out of range.
-    TRect CellRect(Integer ARow, Integer ACol);
-    /// \cond INTERNAL
     /// What the editors and the drop-downs ask of the grid, made on the spot over it (grid/GridEditorSupport.h).
     class TEditorSupport;
     TEditorSupport EditorSupport();
-    /// \endcond
-    /// True when an editor could open on the position (its master in a merged area).
-    bool CellCanEdit(Integer ARow, Integer ACol);
-    void HideEditor();  ///< Closes the open editor, storing its text; does nothing when none is open.
-    /// \cond INTERNAL
     bool InternalCellReadOnly(Integer ARow, Integer ACol);
-    /// \endcond
-    /// Empties the selected cells as the Delete key does; read-only cells keep their text.
-    void DeleteSelection();
-    /// \cond INTERNAL
     void UpdateBoldText() {}
     /// \endcond
 
@@ -1053,9 +1047,6 @@ public:
     void KeyDown(WORD& Key, TShiftState Shift) override;
     void KeyUp(WORD& Key, TShiftState Shift) override;  ///< The grid's key-release handler.
     void KeyPress(WideChar& Key) override;  ///< A typed character: Space toggles a check-box cell.
-    /// \cond INTERNAL
-    void DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag);
-    /// \endcond
     /// The next cell left of (ARow, ACol) that the user may enter; ARow and ACol are set to it.
     bool FindLeftEnterCell(Integer& ARow, Integer& ACol);
     /// As FindLeftEnterCell, to the right (wrapping to the next row).
@@ -1064,12 +1055,13 @@ public:
     bool FindTopEnterCell(Integer& ARow, Integer& ACol);
     /// As FindLeftEnterCell, downwards (wrapping to the next column).
     bool FindBottomEnterCell(Integer& ARow, Integer& ACol);
+    /// Undoes the edit in the open editor and closes it, the cell keeping its text.
+    void Cancel();
     /// \cond INTERNAL
+    void DoKeyDown(WORD& Key, TShiftState Shift, bool EnterFlag);
     bool CellFixed(TCellInfo* Cell) const;
     bool IsLastTabCell(Integer ARow, Integer ACol);
     /// \endcond
-    /// Undoes the edit in the open editor and closes it, the cell keeping its text.
-    void Cancel();
 
     // ===== Mouse (GridMouse.cpp) ===================================================================
     /// The grid's mouse handlers, in client coordinates; the title panels hand them what they do not take themselves.
@@ -1108,7 +1100,6 @@ public:
     void DecCellText(TCellInfo* Cell);  ///< Steps Cell's number down by its increment, as the spin button.
     /// \cond INTERNAL
     void OnSpinTimer(TObject* Sender);
-
     /// \endcond
 
     // ===== "Cells" blocks and cells files (GridExchangeForwards.cpp; exchange/CellBlocks.cpp) ==
@@ -1154,10 +1145,6 @@ public:
     //       side: grid/GridRearrange.h; the state: grid/SortState.h) ====================================
     /// Sorts the rows of the sort range by the texts of column ACol, ascending when Asc.
     bool Sort(Integer ACol, bool Asc);
-    /// \cond INTERNAL
-    /// The part that sorts, filters, moves and finds, made by the installed maker on first need (grid/GridParts.h).
-    TGridOperationsPart& OperationsPart() const;
-    /// \endcond
     /// The column the rows were last sorted by (the sort mark's): -1 for none, or once a text in it was edited.
     Integer GetSortingColIndex() const { return FSort.FSortCol; }
     bool GetSortingColASC() const { return FSort.FSortASC; }  ///< Whether the last sort was ascending.
@@ -1165,6 +1152,8 @@ public:
     bool GetSorted() const { return FSort.FSorted; }
     bool GetSortting() const { return FSort.FSortting; }  ///< True while a sort or grouping rearranges the rows.
     /// \cond INTERNAL
+    /// The part that sorts, filters, moves and finds, made by the installed maker on first need (grid/GridParts.h).
+    TGridOperationsPart& OperationsPart() const;
     /// What sorting, grouping and moving ask of the rows, and the sorting flag (grid/GridRearrange.h).
     class TRearrange;
     TRearrange Rearrange();
@@ -1177,23 +1166,11 @@ public:
     bool ResetFilter();  ///< Every column's filter kind back to ftAll; true when one had another.
 
     // ===== Grouping and the outline (grid/GridOutline.h: grid/GridGroup.cpp, grid/GridOutline.cpp) ==
-    /// \cond INTERNAL
-    /// The grid's outline object holds the grouping and does its work; these members hand on.
-    TGridOutline& GetOutline() { return FOutline; }
-    // The running totals SetFooterFormula writes into a footer cell.
-    using TFooterFormulaData = TGridOutline::TFooterFormulaData;
-    /// \endcond
     /// Groups the rows of the sort range into an outline by the columns Keys names.
     bool Group(const WideString& Keys, Integer SortCol, bool Asc);
     /// Why the last Group() answered false; empty after one that grouped.
     const WideString& GetLastGroupError() const { return FOutline.GetLastGroupError(); }
     void ReGroup();  ///< Groups again by the present grouping columns (after their data changed).
-    /// \cond INTERNAL
-    // Forgets the grouping columns without touching the rows (the grid file and the
-    // shape setters).
-    void SetGroupedFalse() { FOutline.SetGroupedFalse(); }
-    void SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow, const TFooterFormulaData& Data);
-    /// \endcond
     /// True while the rows are grouped.
     bool GetGrouped() const { return FOutline.GetGrouped(); }
     /// The first row of the grouped area (while GetGrouped()).
@@ -1202,9 +1179,6 @@ public:
     Integer GetGroupFooterRow() const { return FOutline.GetGroupFooterRow(); }
     /// True when the group header at ARow is open (see RowType()); false for other rows.
     bool Expanded(Integer ARow) const { return FOutline.Expanded(ARow); }
-    /// \cond INTERNAL
-    void SetRowState(Integer ARow, bool Value) { FOutline.SetRowState(ARow, Value); }
-    /// \endcond
     /// Opens the group header at ARow when closed, closes it when open; nothing for another row.
     void ClickGroupHeader(Integer ARow) { FOutline.ClickGroupHeader(ARow); }
     /// Opens the group header at ARow, showing its rows (inner groups as they were left).
@@ -1215,6 +1189,14 @@ public:
     void CloseAllNode() { FOutline.CloseAllNode(); }  ///< Closes every group.
     void CancelGroup();  ///< Takes the grouping away: the header, footer and total rows go, every data row shows again.
     /// \cond INTERNAL
+    /// The grid's outline object holds the grouping and does its work; these members hand on.
+    TGridOutline& GetOutline() { return FOutline; }
+    // The running totals SetFooterFormula writes into a footer cell.
+    using TFooterFormulaData = TGridOutline::TFooterFormulaData;
+    // Forgets the grouping columns without touching the rows (the grid file and the shape setters).
+    void SetGroupedFalse() { FOutline.SetGroupedFalse(); }
+    void SetFooterFormula(Integer ARow, Integer ACol, Integer FromRow, Integer ToRow, const TFooterFormulaData& Data);
+    void SetRowState(Integer ARow, bool Value) { FOutline.SetRowState(ARow, Value); }
     /// Shows (or only measures) the rows of a group; the number of rows below its header.
     Integer InternalExpandNode(Integer ARow, bool Expand) { return FOutline.InternalExpandNode(ARow, Expand); }
     /// The outline markers of a group afresh; the same count.
@@ -1314,14 +1296,11 @@ public:
     void UpdateChart();  ///< Repaints the charts over the current cell.
     void EndUpdateChart();  ///< Lets every chart draw again and repaints it (after an update bracket).
     void UpdateControlPos();  ///< Puts every placed object back at its anchor cell plus its offset.
-    /// \cond INTERNAL
-    /// The grid's placed objects, for what the members above do not offer (their frames of the grid file).
-    TGridObjectsLink& GetPlacedObjects() const;
-
-    /// \endcond
     /// The client rectangle of the cell (a merged area whole) that objects anchored at (ARow, ACol) are placed against.
     TRect AnchorRect(Integer ARow, Integer ACol) const;
     /// \cond INTERNAL
+    /// The grid's placed objects, for what the members above do not offer (their frames of the grid file).
+    TGridObjectsLink& GetPlacedObjects() const;
     /// What placed objects ask of the grid, made on the spot over it (grid/GridObjectHost.h).
     class TObjectHost;
     TObjectHost ObjectHost();
