@@ -11,6 +11,7 @@
 #include "CellParts.h"
 #include "CellRecord.h"
 #include "RecordIO.h"
+#include "../grid/GridCellRecords.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Streams.h"
@@ -214,7 +215,7 @@ void TCellInfo::GetRecordValues(TCellRecordValues& V) {
     V.HasItems = HasOwnItems();
     if (V.HasItems) V.Items = GetItems()->GetText();
     else V.Items.clear();
-    if (PeekGraphic()) V.Picture = TCustomRyxGrid::StoredPictureBytes(GetGraphic());
+    if (PeekGraphic()) V.Picture = TCustomRyxGrid::TCellRecords::StoredPictureBytes(GetGraphic());
     else V.Picture.clear();
     FontToRecord(ShownFont(), V.Font);
     if (!PeekFont()) V.Font.Name.clear();
@@ -450,7 +451,7 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
 
     std::string_view bytes;
     if (!r.Blob(bytes)) return r.Position();
-    if (!bytes.empty()) TCustomRyxGrid::LoadStoredPicture(GetGraphic(), bytes.data(), bytes.size());
+    if (!bytes.empty()) TCustomRyxGrid::TCellRecords::LoadStoredPicture(GetGraphic(), bytes.data(), bytes.size());
     else if (PeekGraphic()) GetGraphic()->SetGraphic(nullptr);
 
     if (!r.Text(t, version)) return r.Position();

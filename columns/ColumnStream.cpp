@@ -7,6 +7,7 @@
 #include "../cells/RecordIO.h"
 #include "../cells/StreamText.h"
 #include "RyxColumn.h"
+#include "../grid/GridCellRecords.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Streams.h"
@@ -44,7 +45,7 @@ void TRyxColumn::SaveToRecord(std::string& Out) {
     w.Bool(FAutoHeight);
     w.U8(FCellType);
     w.Text(FItems->GetText());
-    w.Blob(TCustomRyxGrid::StoredPictureBytes(FGraphic.get()));
+    w.Blob(TCustomRyxGrid::TCellRecords::StoredPictureBytes(FGraphic.get()));
     w.I32(FBiasColor);
     w.U8(FValueType);
     w.I32(FDigits);
@@ -179,7 +180,8 @@ void TRyxColumn::ReadPayload(TRecordReader& r) {
     FItems->SetText(t);
     std::string_view picture;
     if (!r.Blob(picture)) return;
-    if (!picture.empty()) TCustomRyxGrid::LoadStoredPicture(FGraphic.get(), picture.data(), picture.size());
+    if (!picture.empty())
+        TCustomRyxGrid::TCellRecords::LoadStoredPicture(FGraphic.get(), picture.data(), picture.size());
     else FGraphic->SetGraphic(nullptr);
     if (!r.I32(FBiasColor) || !enumField(FValueType, vtChineseDate) || !r.I32(FDigits) ||
         !r.Bool(FThousandSeparators) || !r.U8(b))

@@ -16,6 +16,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
+#include "GridCellRecords.h"
 #include "GridSizing.h"
 #include "GridShape.h"
 #include "GridStructureSteps.h"
@@ -133,7 +134,7 @@ void TCustomRyxGrid::TSheetFile::WriteGridProperties(std::string& Out) {
     w.Bool(G.FShowGroupFooter);
     w.Bool(G.FShowPagesLine);
     w.Bool(G.FAutoShowBlobField);
-    w.Blob(StoredPictureBytes(G.FBackGround.get()));
+    w.Blob(TCellRecords::StoredPictureBytes(G.FBackGround.get()));
     w.I32(0);   // reserved
     w.I32(0);
     w.U8(0);
@@ -535,7 +536,7 @@ void TCustomRyxGrid::TSheetFile::ReadGridProperties(TRecordReader& r, Integer Ve
             Integer n;
             if (!r.I32(n)) return;
             if (n < 0 || size_t(n) > r.Left()) GridFileMalformed("background picture past the data");
-            if (n > 0) LoadStoredPicture(G.FBackGround.get(), r.Here(), size_t(n));
+            if (n > 0) TCellRecords::LoadStoredPicture(G.FBackGround.get(), r.Here(), size_t(n));
             r.Skip(size_t(n));
         }
         if (r.Left() >= 4) {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "../gif/GIFTypes.h"
+#include "GridCellRecords.h"
 #include "RyxGrid.h"
 #include "../platform/metafile/MetafileEn.h"
 #include "../platform/rtl/Exceptions.h"
@@ -75,8 +76,7 @@ bool TCustomRyxGrid::IsIconImage(TStream* Stream) {
     return type == 0 || type == 1;
 }
 
-/// \details A picture that cannot be loaded leaves Picture as it was.
-void TCustomRyxGrid::LoadStoredPicture(TPicture* Picture, const void* Data, size_t Size) {
+void TCustomRyxGrid::TCellRecords::LoadStoredPicture(TPicture* Picture, const void* Data, size_t Size) {
     if (!Picture || !Data || Size == 0 || Size > size_t(INT32_MAX)) return;
     // The picture classes of GIF and metafiles take their extensions when their units start;
     // a stored picture is the same kind whether or not a grid has started them yet.
@@ -108,8 +108,7 @@ void TCustomRyxGrid::LoadStoredPicture(TPicture* Picture, const void* Data, size
     }
 }
 
-/// \details None for an empty picture or one without width or height.
-std::string TCustomRyxGrid::StoredPictureBytes(TPicture* Picture) {
+std::string TCustomRyxGrid::TCellRecords::StoredPictureBytes(TPicture* Picture) {
     TGraphic* g = Picture ? Picture->GetGraphic() : nullptr;
     if (!g || g->GetWidth() <= 0 || g->GetHeight() <= 0) return std::string();
     TMemoryStream ms;

@@ -1433,10 +1433,6 @@ public:
     static bool IsEmfImage(TStream* Stream);
     static bool IsWmfImage(TStream* Stream);  ///< True when Stream holds a placeable Windows metafile (as IsEmfImage).
     static bool IsIconImage(TStream* Stream);  ///< True when Stream holds an icon (as IsBitmap).
-    /// Loads stored picture bytes into Picture as the kind IsBitmap, IsJpegImage, ... find.
-    static void LoadStoredPicture(TPicture* Picture, const void* Data, size_t Size);
-    /// The bytes a stored picture is kept as: its graphic in its own format.
-    static std::string StoredPictureBytes(TPicture* Picture);
     /// Writes every column's width in pixels into Section of an ini file or of the registry store.
     void SaveLayout(const WideString& FileOrKey, const WideString& Section, TLocation Location);
     /// Gives the columns the widths SaveLayout wrote; missing or impossible values leave a column as it is.

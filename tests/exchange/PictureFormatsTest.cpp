@@ -1,5 +1,6 @@
 // The kind of a stored picture from its first bytes.
 #include "GridFileFixture.h"
+#include "grid/GridCellRecords.h"
 #include "platform/metafile/MetafileEn.h"
 #include "platform/vcl/Pictures.h"
 
@@ -69,7 +70,7 @@ TEST(PictureFormats, StoredPicturesLoadAsTheKindFoundOrNotAtAll) {
     b.SetSize(4, 3);
     TMemoryStream bmp;
     b.SaveToStream(&bmp);
-    TCustomRyxGrid::LoadStoredPicture(&p, bmp.GetMemory(), size_t(bmp.GetSize()));
+    TCustomRyxGrid::TCellRecords::LoadStoredPicture(&p, bmp.GetMemory(), size_t(bmp.GetSize()));
     EXPECT_EQ(p.GetWidth(), 4);
     // A metafile loads as the metafile picture, however the process started.
     TMetafileEn drawn;
@@ -81,12 +82,12 @@ TEST(PictureFormats, StoredPicturesLoadAsTheKindFoundOrNotAtAll) {
     }
     TMemoryStream emf;
     drawn.SaveToStream(&emf);
-    TCustomRyxGrid::LoadStoredPicture(&p, emf.GetMemory(), size_t(emf.GetSize()));
+    TCustomRyxGrid::TCellRecords::LoadStoredPicture(&p, emf.GetMemory(), size_t(emf.GetSize()));
     ASSERT_NE(dynamic_cast<TMetafileEn*>(p.GetGraphic()), nullptr);
     EXPECT_EQ(p.GetWidth(), 5);
     EXPECT_EQ(p.GetHeight(), 7);
     // Damaged bytes leave the picture as it was.
     const std::string bad("BM\xFF\xFF\xFF\xFF garbage garbage", 22);
-    TCustomRyxGrid::LoadStoredPicture(&p, bad.data(), bad.size());
+    TCustomRyxGrid::TCellRecords::LoadStoredPicture(&p, bad.data(), bad.size());
     EXPECT_EQ(p.GetWidth(), 5);
 }
