@@ -1393,7 +1393,7 @@ public:
 
     // ===== Grid files (GridExchangeForwards.cpp, grid/GridSheetFile.h, grid/GridCellRecords.h,
     //       CellSave.cpp, GridStoredCells.cpp, PictureFormats.cpp, ColumnLayout.cpp,
-    //       GridDesignCells.cpp; exchange/GridFile.cpp; ShownEditor: GridEditors.cpp) ==========
+    //       GridDesignCells.cpp; exchange/GridFile.cpp) ==========================================
     /// The grid file, packed or plain, as the whole content of Stream.
     void SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows);
     /// Structure, settings, cells and kept objects from the grid file that fills Stream.
