@@ -11,6 +11,7 @@
 
 #include "ObjList.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridCellState.h"
 #include "../grid/GridFormulaSteps.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/vcl/Pictures.h"
@@ -529,7 +530,7 @@ bool TCellInfo::GetTopLine() const {
     const TCustomRyxGrid* g = FOwner;
     const TRyxColumn* c = g->Columns(FCol);
     const TRowInfo* r = g->GetRowInfo(FRow);
-    if (!c || !r || !c->GetColGrouped() || !g->InGroupRows(FRow)) return InternalTopLine();
+    if (!c || !r || !c->GetColGrouped() || !TCustomRyxGrid::TCellState(*g).InGroupRows(FRow)) return InternalTopLine();
     if (r->RowType == 0) return false;
     if (r->RowType == 2 && FCol < r->GroupedCol) return false;
     if (r->RowType == 1 && FCol < r->GroupedCol - 1) return false;
@@ -540,7 +541,8 @@ bool TCellInfo::GetBottomLine() const {
     const TCustomRyxGrid* g = FOwner;
     const TRyxColumn* c = g->Columns(FCol);
     const TRowInfo* r = g->GetRowInfo(FRow);
-    if (!c || !r || !c->GetColGrouped() || !g->InGroupRows(FRow)) return InternalBottomLine();
+    if (!c || !r || !c->GetColGrouped() || !TCustomRyxGrid::TCellState(*g).InGroupRows(FRow))
+        return InternalBottomLine();
     if (r->Reserved > 0 && FCol >= r->Reserved - 1) return InternalBottomLine();
     if (r->RowType == 1 && FCol < r->GroupedCol) {
         if (g->Expanded(FRow)) return false;

@@ -8,6 +8,7 @@
 #include "NameList.h"
 #include "ObjList.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridCellState.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/vcl/Pictures.h"
@@ -294,7 +295,7 @@ void TCellInfo::InternalAssign(TCellInfo* Source) {
 
 void TCellInfo::DrawSelf() {
     TCustomRyxGrid* g = FOwner;
-    if (g->IsUpdating() || !g->HandleAllocated() || g->GetDestroying()) return;
+    if (TCustomRyxGrid::TCellState(*g).IsUpdating() || !g->HandleAllocated() || g->GetDestroying()) return;
     g->RestoreFocus();
     TRect r = GetRect();
     TRect client = g->GetClientRect();
@@ -316,7 +317,8 @@ void TCellInfo::ItemsChange(TObject*) {
     const TCellType t = GetCellType();
     if (t == ctCombo) {
         if (FData) FData->FItemIndex = -1;
-        if (FOwner->EditingCell(FRow, FCol)) FOwner->Editors().SetEditorPickList(ItemsPart());
+        if (TCustomRyxGrid::TCellState(*FOwner).EditingCell(FRow, FCol))
+            FOwner->Editors().SetEditorPickList(ItemsPart());
     }
     if (t == ctCombo || t == ctRadioButton) DrawSelf();
 }
@@ -396,6 +398,6 @@ TRect TCellInfo::GetRect() const {
     return r;
 }
 
-bool TCellInfo::GetSelected() const { return FOwner->InMultiSelection(FRow, FCol); }
+bool TCellInfo::GetSelected() const { return TCustomRyxGrid::TCellState(*FOwner).InMultiSelection(FRow, FCol); }
 
 }  // namespace tarvex

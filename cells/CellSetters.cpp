@@ -14,6 +14,7 @@
 #include "RyxConsts.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridCellState.h"
 #include "../grid/GridFormulaSteps.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Format.h"
@@ -47,7 +48,7 @@ bool TCellInfo::EditorOnCell(int Kind) const {
 }
 
 void TCellInfo::HideEditor() {
-    if (FOwner->EditingCell(FRow, FCol)) FOwner->HideEditor();
+    if (TCustomRyxGrid::TCellState(*FOwner).EditingCell(FRow, FCol)) FOwner->HideEditor();
 }
 
 // --- Plain setters --------------------------------------------------------------------------
@@ -431,13 +432,15 @@ void TCellInfo::SetSpan(bool Columns, Integer Value) {
         if (Columns) g->RestoreFocus();
         g->UpdateTitlePanelSize();
         if (Columns)
-            r = Rect(g->GetMinColsW(FCol - 1) + g->SheetLeft(), 0, g->GetWidth(), g->GetHeight());
+            r = Rect(g->GetMinColsW(FCol - 1) + TCustomRyxGrid::TCellState(*g).SheetLeft(), 0, g->GetWidth(),
+                     g->GetHeight());
         else
-            r = Rect(0, g->GetMinRowsH(FRow - 1) + g->SheetTop(), g->GetWidth(), g->GetHeight());
+            r = Rect(0, g->GetMinRowsH(FRow - 1) + TCustomRyxGrid::TCellState(*g).SheetTop(), g->GetWidth(),
+                     g->GetHeight());
     }
-    if (!g->IsUpdating()) g->InvalidateRect(r, false);
+    if (!TCustomRyxGrid::TCellState(*g).IsUpdating()) g->InvalidateRect(r, false);
     if (GetRows() < 2 && GetCols() < 2) g->DeleteMergeCell(this);
-    if (!g->IsUpdating()) g->UpdateCrossFlag();
+    if (!TCustomRyxGrid::TCellState(*g).IsUpdating()) g->UpdateCrossFlag();
     if (g->GetEditorMode()) {
         for (TEditControlType k : {ectEdit, ectMemo, ectRichEdit}) {
             Integer er = FRow, ec = FCol;
@@ -474,7 +477,7 @@ std::exception_ptr TCellInfo::ChangeFormulaText(const WideString& OldText, const
         g->AddFormulaCell(this);
         g->AddFormulaCellList(FRow, FCol, NewText);
         // The formula keeps its error value; its dependants and the events still follow.
-        if (!g->IsUpdating()) failed = TCustomRyxGrid::TFormulaSteps(*g).EvaluateEnteredFormula(this);
+        if (!TCustomRyxGrid::TCellState(*g).IsUpdating()) failed = TCustomRyxGrid::TFormulaSteps(*g).EvaluateEnteredFormula(this);
     }
     g->FormulaTextChanged(FRow, FCol);
     return failed;

@@ -2,6 +2,7 @@
 #include "../cells/ObjList.h"
 #include "InnerPanel.h"
 #include "RyxColumn.h"
+#include "../grid/GridCellState.h"
 #include "../grid/RyxGrid.h"
 
 namespace tarvex {
@@ -55,7 +56,7 @@ void TRyxColumnTitle::FontChanged(TObject*) { Invalidate(); }
 
 void TRyxColumnTitle::Invalidate() {
     TCustomRyxGrid* g = FColumn ? FColumn->GetGrid() : nullptr;
-    if (!g || g->GetAssigning() || g->IsUpdating() || !g->GetTopPanel()) return;
+    if (!g || g->GetAssigning() || TCustomRyxGrid::TCellState(*g).IsUpdating() || !g->GetTopPanel()) return;
     g->GetTopPanel()->Invalidate();
 }
 

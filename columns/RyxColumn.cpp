@@ -10,6 +10,7 @@
 #include "../cells/RyxConsts.h"
 #include "SortData.h"
 #include "../gif/GIFImage.h"
+#include "../grid/GridCellState.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Format.h"
 #include "../platform/rtl/Restore.h"
@@ -351,7 +352,7 @@ void TRyxColumn::SetFieldName(const WideString& Value) {
     FFieldName = Value;
     if (!FGrid) return;
     FField = FGrid->BodyFieldByName(Value);
-    if (!FGrid->IsUpdating()) FGrid->Invalidate();
+    if (!TCustomRyxGrid::TCellState(*FGrid).IsUpdating()) FGrid->Invalidate();
     FGrid->SetColumnUserDefined();
 }
 
@@ -585,7 +586,7 @@ void TRyxColumn::Assign(TRyxColumn* Source) {
     }
     }
     if (FGrid->HandleAllocated()) {
-        TRect r = Rect(FGrid->GetMinColsW(FIndex) + FGrid->SheetLeft(), 0,
+        TRect r = Rect(FGrid->GetMinColsW(FIndex) + TCustomRyxGrid::TCellState(*FGrid).SheetLeft(), 0,
                        FGrid->GetClientWidth(), FGrid->GetClientHeight());
         ::tarvex::InvalidateRect(FGrid->GetHandle(), &r, FALSE);
     }

@@ -11,6 +11,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "../platform/vcl/ClipGuard.h"
+#include "GridCellState.h"
 #include "RotatedText.h"
 #include "CellButtons.h"
 #include "CellPainter.h"
@@ -293,7 +294,8 @@ void TCellPainter::GroupLines(Integer ARow, Integer ACol, bool& KeepTop, bool& K
     KeepTop = KeepBottom = true;
     const TRyxColumn* column = FGrid->Columns(ACol);
     const TRowInfo* rowInfo = FGrid->GetRowInfo(ARow);
-    if (!column || !column->GetColGrouped() || !rowInfo || !FGrid->InGroupRows(ARow)) return;
+    if (!column || !column->GetColGrouped() || !rowInfo || !TCustomRyxGrid::TCellState(*FGrid).InGroupRows(ARow))
+        return;
     const Integer rt = rowInfo->RowType, gc = rowInfo->GroupedCol - 1;
     if (rt == 0 || (rt == 2 && gc >= ACol) || (rt == 1 && gc > ACol)) KeepTop = false;
     if (!(rowInfo->Reserved > 0 && rowInfo->Reserved - 1 <= ACol))

@@ -11,6 +11,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "CellPaintRules.h"
+#include "GridCellState.h"
 #include "GridUtils.h"
 #include "GridPaintSteps.h"
 #include "CellPainter.h"
@@ -340,7 +341,7 @@ bool TCustomRyxGrid::CellIsReadOnly(Integer ARow, Integer ACol) const {
     const TRowInfo* r = GetRowInfo(ARow);
     if (r && r->RowType >= 1 && r->RowType <= 3) return true;
     const TRyxColumn* c = Columns(ACol);
-    return c && c->FColGrouped && InGroupRows(ARow);
+    return c && c->FColGrouped && TCellState(*this).InGroupRows(ARow);
 }
 
 /// \details True out of range.
@@ -415,7 +416,7 @@ static bool CellLine(TCustomRyxGrid* G, Integer ARow, Integer ACol, bool Top, TC
 
 bool TCustomRyxGrid::GetCellTopLine(Integer ARow, Integer ACol) {
     const TRyxColumn* col = Columns(ACol);
-    const bool inGroup = !ErrorRowCol(ARow, ACol) && col && col->FColGrouped && InGroupRows(ARow);
+    const bool inGroup = !ErrorRowCol(ARow, ACol) && col && col->FColGrouped && TCellState(*this).InGroupRows(ARow);
     return CellLine(this, ARow, ACol, true, FTempCellData.get(), [ACol](const TRowInfo& R, Integer G) {
         switch (R.RowType) {
             case 0: return glHidden;
@@ -428,7 +429,7 @@ bool TCustomRyxGrid::GetCellTopLine(Integer ARow, Integer ACol) {
 
 bool TCustomRyxGrid::GetCellBottomLine(Integer ARow, Integer ACol) {
     const TRyxColumn* col = Columns(ACol);
-    const bool inGroup = !ErrorRowCol(ARow, ACol) && col && col->FColGrouped && InGroupRows(ARow);
+    const bool inGroup = !ErrorRowCol(ARow, ACol) && col && col->FColGrouped && TCellState(*this).InGroupRows(ARow);
     return CellLine(this, ARow, ACol, false, FTempCellData.get(), [ACol](const TRowInfo& R, Integer G) {
         if (R.Reserved > 0 && ACol >= R.Reserved - 1) return glDecide;
         switch (R.RowType) {

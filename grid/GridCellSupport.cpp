@@ -8,6 +8,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
+#include "GridCellState.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
@@ -73,9 +74,9 @@ void TCustomRyxGrid::LineVisibilityChanged(bool Rows, Integer Index) {
     FFormulas->ClearUpdated();
 }
 
-bool TCustomRyxGrid::InMultiSelection(Integer ARow, Integer ACol) const {
-    return FMultiSelBegin.Row != -1 && ARow >= FMultiSelBegin.Row && ARow <= FMultiSelEnd.Row &&
-           ACol >= FMultiSelBegin.Col && ACol <= FMultiSelEnd.Col;
+bool TCustomRyxGrid::TCellState::InMultiSelection(Integer ARow, Integer ACol) const {
+    return G.FMultiSelBegin.Row != -1 && ARow >= G.FMultiSelBegin.Row && ARow <= G.FMultiSelEnd.Row &&
+           ACol >= G.FMultiSelBegin.Col && ACol <= G.FMultiSelEnd.Col;
 }
 
 namespace {
@@ -144,7 +145,7 @@ void TCustomRyxGrid::ColWidthChanged(Integer ACol, bool WasZero, bool Visibility
             UpdatePanelRect(ptRowTitles, r);
         } else if (Visibility) {
             UpdateTitlePanelSize();
-            r = Rect(GetMinColsW(ACol - 1) + SheetLeft(), 0, GetClientWidth(), GetClientHeight());
+            r = Rect(GetMinColsW(ACol - 1) + TCellState(*this).SheetLeft(), 0, GetClientWidth(), GetClientHeight());
             UpdatePanelRect(ptColumnTitles, r);
         }
         if (heightsChanged || Visibility) {

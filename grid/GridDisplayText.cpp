@@ -11,6 +11,7 @@
 #include "../cells/ChineseMoney.h"
 #include "../cells/FormulaErrors.h"
 #include "../columns/RyxColumn.h"
+#include "GridCellState.h"
 #include "GridCellTexts.h"
 #include "GridUtils.h"
 #include "RyxGrid.h"
@@ -205,7 +206,7 @@ bool TCustomRyxGrid::TCellTexts::GroupBlank(Integer ARow, Integer ACol) const {
     const TRowInfo* row = G.GetRowInfo(ARow);
     const TRyxColumn* column = G.Columns(ACol);
     if (!row || !column) return false;
-    if (row->RowType == 0 && column->GetColGrouped() && G.InGroupRows(ARow))
+    if (row->RowType == 0 && column->GetColGrouped() && TCellState(G).InGroupRows(ARow))
         return true;
     return row->RowType == 2 && ACol < row->GroupedCol;
 }

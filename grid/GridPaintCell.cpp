@@ -7,6 +7,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "CellPainter.h"
+#include "GridCellState.h"
 #include "GridPaintSteps.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/Graphics.h"
@@ -48,7 +49,7 @@ bool TCustomRyxGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer X, Integ
     p.Monochrome = Monochrome;
     p.Focused = onScreen && FRow >= p.Row && FRow <= p.Row + master->GetRows() - 1 && FCol >= p.Col &&
                 FCol <= p.Col + master->GetCols() - 1;
-    p.Selected = InMultiSelection(p.Row, p.Col) || p.Focused;
+    p.Selected = TCellState(*this).InMultiSelection(p.Row, p.Col) || p.Focused;
     p.Tint = p.Selected && onScreen;
     p.PaintBack = !Monochrome || onScreen;
     FCellData->Init();

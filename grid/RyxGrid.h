@@ -145,12 +145,9 @@ public:
     /// \cond INTERNAL
     // ===== What the grid's cells, columns and title panels ask of it (GridCellSupport.cpp; the
     //       fields: GridDataFields.cpp, GridBinding.cpp; rich text: GridRichText.cpp) ==============
-    /// Inside an update bracket, or a quiet change that repaints once when it is done.
-    bool IsUpdating() const { return FUpdateCount > 0; }
-    /// The editor is open on the focus cell and the focus cell is (ARow, ACol).
-    bool EditingCell(Integer ARow, Integer ACol) const {
-        return FEditors.GetEditorMode() && FRow == ARow && FCol == ACol;
-    }
+    /// The update state, the editor, the group rows, the selection and the sheet's edges as
+    /// the cells read them (grid/GridCellState.h).
+    class TCellState;
     /// A cell of the sorted column changed: the sort mark goes.
     void SortBroken(Integer ACol);
     /// The text at (ARow, ACol) changed: the formulas that read it follow, unless a bracket
@@ -160,12 +157,6 @@ public:
     void RecalcDependants(Integer ARow, Integer ACol);
     /// A row (Rows) or column was hidden or shown: the formulas that read it follow.
     void LineVisibilityChanged(bool Rows, Integer Index);
-    /// Group rows hide the lines inside a grouped column.
-    bool InGroupRows(Integer ARow) const { return FOutline.InGroupRows(ARow); }
-    bool InMultiSelection(Integer ARow, Integer ACol) const;
-    /// The grid's left (top) edge of the sheet in client pixels.
-    Integer SheetLeft() const { return FLeftMargin + FLeftOff; }
-    Integer SheetTop() const { return FTopMargin + FTopOff; }
     /// The name tables: an entry is added, or removed (only when Holder holds it, if given).
     void AddCellName(const WideString& Name, TCellInfo* Cell);
     void RemoveCellName(const WideString& Name, TCellInfo* Holder);

@@ -8,6 +8,7 @@
 #include "../columns/RyxColumn.h"
 #include "../grid/CellButtons.h"
 #include "../grid/CellPainter.h"
+#include "../grid/GridCellState.h"
 #include "../grid/GridPaintSteps.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Restore.h"
@@ -75,7 +76,8 @@ void TRyxPrint::DrawPlacedObjects(TCanvas* Canvas, Integer Width, Integer Height
     TCustomRyxGrid::TPlacedObjectsDrawing how;
     how.View = TRect{0, 0, Width, Height};
     // Client coordinates to region coordinates: the sheet's origin and the region's corner.
-    how.Offset = TPoint{g->SheetLeft() - g->GetLeftMargin() + SrcX, g->SheetTop() - g->GetTopMargin() + SrcY};
+    how.Offset = TPoint{TCustomRyxGrid::TCellState(*g).SheetLeft() - g->GetLeftMargin() + SrcX,
+                        TCustomRyxGrid::TCellState(*g).SheetTop() - g->GetTopMargin() + SrcY};
     if (g->GetGridType() == gtInvoice) {
         how.Offset.X += Integer(ZoomValue(g->GetLeftMargin()));
         how.Offset.Y += Integer(ZoomValue(g->GetTopMargin()));

@@ -1,5 +1,6 @@
 // The update bracket: deferred layout, one repaint and one formula pass at the outermost
 // close, and the rectangles added to the update region.
+#include "grid/GridCellState.h"
 #include "grid/GridFixture.h"
 
 #include <stdexcept>
@@ -93,12 +94,12 @@ TEST_F(GridTest, UpdateGuardsCloseOnEveryWayOut) {
         throw std::runtime_error("half-way");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_FALSE(Grid->IsUpdating());
+    EXPECT_FALSE(TCustomRyxGrid::TCellState(*Grid).IsUpdating());
     EXPECT_EQ(Grid->Invalidates, 1);   // the bracket's close still repaints
     {
         TCustomRyxGrid::TUpdateHold hold(Grid, true);
-        EXPECT_TRUE(Grid->IsUpdating());
+        EXPECT_TRUE(TCustomRyxGrid::TCellState(*Grid).IsUpdating());
     }
-    EXPECT_FALSE(Grid->IsUpdating());
+    EXPECT_FALSE(TCustomRyxGrid::TCellState(*Grid).IsUpdating());
     EXPECT_EQ(Grid->FFormulaPasses, passes + 2);   // the bracket's close and the settled hold
 }

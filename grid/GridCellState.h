@@ -1,0 +1,32 @@
+// What the grid's cells, columns, title panels and the print engine read of the grid's state
+// (the bodies short enough to stay here are read per cell while painting and loading;
+// InMultiSelection: GridCellSupport.cpp). Made on the spot over the grid, holding nothing of
+// its own.
+#pragma once
+
+#include "RyxGrid.h"
+
+namespace tarvex {
+
+class TCustomRyxGrid::TCellState {
+public:
+    explicit TCellState(const TCustomRyxGrid& Grid) : G(Grid) {}
+
+    /// Inside an update bracket, or a quiet change that repaints once when it is done.
+    bool IsUpdating() const { return G.FUpdateCount > 0; }
+    /// The editor is open on the focus cell and the focus cell is (ARow, ACol).
+    bool EditingCell(Integer ARow, Integer ACol) const {
+        return G.FEditors.GetEditorMode() && G.FRow == ARow && G.FCol == ACol;
+    }
+    /// Group rows hide the lines inside a grouped column.
+    bool InGroupRows(Integer ARow) const { return G.FOutline.InGroupRows(ARow); }
+    bool InMultiSelection(Integer ARow, Integer ACol) const;
+    /// The grid's left (top) edge of the sheet in client pixels.
+    Integer SheetLeft() const { return G.FLeftMargin + G.FLeftOff; }
+    Integer SheetTop() const { return G.FTopMargin + G.FTopOff; }
+
+private:
+    const TCustomRyxGrid& G;
+};
+
+}  // namespace tarvex
