@@ -9,6 +9,7 @@
 #include "ObjList.h"
 #include "../columns/RyxColumn.h"
 #include "../grid/GridCellState.h"
+#include "../grid/GridCellSupport.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/vcl/Pictures.h"
@@ -28,7 +29,7 @@ TCellInfo::~TCellInfo() {
         if (FSharedText) g->DeleteFormulaCellList(FRow, FCol, StoredText(), false);
         else g->DeleteFormulaCellList(FRow, FCol, FText, false);
     }
-    if (FData) g->RemoveCellName(FData->Text(&TCellTexts::Name), this);
+    if (FData) TCustomRyxGrid::TCellSupport(*g).RemoveCellName(FData->Text(&TCellTexts::Name), this);
     if (TCellParts* p = FParts.Parts()) {
         if (p->Font) p->Font->OnChange = nullptr;
         if (p->Items) p->Items->OnChange = nullptr;

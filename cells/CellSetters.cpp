@@ -15,6 +15,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "../grid/GridCellState.h"
+#include "../grid/GridCellSupport.h"
 #include "../grid/GridFormulaSteps.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Format.h"
@@ -412,7 +413,7 @@ void TCellInfo::SetSpan(bool Columns, Integer Value) {
                 master->SetRows(a.Row2 - a.Row1 + 1);
                 master->SetCols(a.Col2 - a.Col1 + 1);
             }
-            g->DropSwallowedMasters(this);
+            TCustomRyxGrid::TCellSupport(*g).DropSwallowedMasters(this);
             return;
         }
         if (Columns && a.Row2 - a.Row1 + 1 > GetRows()) FData->FRows = static_cast<uint32_t>(a.Row2 - a.Row1 + 1);
@@ -428,7 +429,7 @@ void TCellInfo::SetSpan(bool Columns, Integer Value) {
     {
         TCustomRyxGrid::TUpdateHold hold(g);
         CalNeedDraw();
-        g->DropSwallowedMasters(this);
+        TCustomRyxGrid::TCellSupport(*g).DropSwallowedMasters(this);
         if (Columns) g->RestoreFocus();
         g->UpdateTitlePanelSize();
         if (Columns)
@@ -479,7 +480,7 @@ std::exception_ptr TCellInfo::ChangeFormulaText(const WideString& OldText, const
         // The formula keeps its error value; its dependants and the events still follow.
         if (!TCustomRyxGrid::TCellState(*g).IsUpdating()) failed = TCustomRyxGrid::TFormulaSteps(*g).EvaluateEnteredFormula(this);
     }
-    g->FormulaTextChanged(FRow, FCol);
+    TCustomRyxGrid::TCellSupport(*g).FormulaTextChanged(FRow, FCol);
     return failed;
 }
 
@@ -529,7 +530,7 @@ void TCellInfo::SetText(const WideString& Value) {
         DrawSelf();
         if (EditorOnCell(ectEdit)) grid->Editors().ResetEditorText(ectEdit, Value);
         else if (EditorOnCell(ectMemo)) grid->Editors().ResetEditorText(ectMemo, Value);
-        if (!grid->GetAssigning()) grid->SortBroken(FCol);
+        if (!grid->GetAssigning()) TCustomRyxGrid::TCellSupport(*grid).SortBroken(FCol);
         SetNumber(false);
     });
     if (!g->GetAssigning()) {
@@ -657,8 +658,8 @@ void TCellInfo::SetName(const WideString& Value) {
             holder->SetName(WideString());
         }
     }
-    g->RemoveCellName(current, nullptr);
-    if (!Value.empty()) g->AddCellName(Value, this);
+    TCustomRyxGrid::TCellSupport(*g).RemoveCellName(current, nullptr);
+    if (!Value.empty()) TCustomRyxGrid::TCellSupport(*g).AddCellName(Value, this);
     StoreText(&TCellTexts::Name, Value);
 }
 

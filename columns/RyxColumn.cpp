@@ -11,6 +11,7 @@
 #include "SortData.h"
 #include "../gif/GIFImage.h"
 #include "../grid/GridCellState.h"
+#include "../grid/GridCellSupport.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Format.h"
 #include "../platform/rtl/Restore.h"
@@ -31,7 +32,7 @@ TRyxColumn::TRyxColumn(TCustomRyxGrid* AGrid)
 }
 
 TRyxColumn::~TRyxColumn() {
-    if (FGrid) FGrid->RemoveColumnName(FName, nullptr);
+    if (FGrid) TCustomRyxGrid::TCellSupport(*FGrid).RemoveColumnName(FName, nullptr);
     FItems->OnChange = nullptr;
     FGraphic->OnChange = nullptr;
 }
@@ -353,13 +354,13 @@ void TRyxColumn::SetFieldName(const WideString& Value) {
     if (!FGrid) return;
     FField = FGrid->BodyFieldByName(Value);
     if (!TCustomRyxGrid::TCellState(*FGrid).IsUpdating()) FGrid->Invalidate();
-    FGrid->SetColumnUserDefined();
+    TCustomRyxGrid::TCellSupport(*FGrid).SetColumnUserDefined();
 }
 
 void TRyxColumn::SetName(const WideString& Value) {
     if (Value == FName) return;
     if (Value.empty()) {
-        if (FGrid) FGrid->RemoveColumnName(FName, nullptr);
+        if (FGrid) TCustomRyxGrid::TCellSupport(*FGrid).RemoveColumnName(FName, nullptr);
         FName.clear();
         return;
     }
@@ -373,8 +374,8 @@ void TRyxColumn::SetName(const WideString& Value) {
         holder->SetName(WideString());
     }
     if (FGrid) {
-        FGrid->RemoveColumnName(FName, nullptr);
-        FGrid->AddColumnName(Value, this);
+        TCustomRyxGrid::TCellSupport(*FGrid).RemoveColumnName(FName, nullptr);
+        TCustomRyxGrid::TCellSupport(*FGrid).AddColumnName(Value, this);
     }
     FName = Value;
 }
@@ -457,7 +458,7 @@ void TRyxColumn::SetVisible(bool Value) {
 }
 
 void TRyxColumn::WidthChanged(bool WasZero, bool Visibility) {
-    if (FGrid) FGrid->ColWidthChanged(FIndex, WasZero, Visibility);
+    if (FGrid) TCustomRyxGrid::TCellSupport(*FGrid).ColWidthChanged(FIndex, WasZero, Visibility);
 }
 
 // --- Copy ---------------------------------------------------------------------------------------------------

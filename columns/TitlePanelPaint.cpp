@@ -10,6 +10,7 @@
 #include "InnerPanel.h"
 #include "RyxColumn.h"
 #include "../platform/vcl/ClipGuard.h"
+#include "../grid/GridCellSupport.h"
 #include "../grid/GridTitleSupport.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
@@ -106,7 +107,7 @@ void TInnerPanel::FillBack(TCanvas* Canvas, const TRect& Area) {
     Canvas->GetBrush()->SetStyle(bsSolid);
     Canvas->GetBrush()->SetColor(FOwner->GetBackColor());
     Canvas->FillRect(Area);
-    FOwner->CopyTitleDrawing(this, Canvas, Area);
+    TCustomRyxGrid::TCellSupport(*FOwner).CopyTitleDrawing(this, Canvas, Area);
 }
 
 void TInnerPanel::DrawSmallText(const TRect& Rect, int ACol) {

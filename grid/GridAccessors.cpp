@@ -12,6 +12,7 @@
 #include "../columns/RyxColumn.h"
 #include "CellPaintRules.h"
 #include "GridCellState.h"
+#include "GridCellSupport.h"
 #include "GridUtils.h"
 #include "GridPaintSteps.h"
 #include "CellPainter.h"
@@ -177,7 +178,7 @@ void TCustomRyxGrid::SetRowVisible(Integer ARow, bool Value) {
     CalTotalWH(1, ARow);
     TSizing::CalHeight(*this, ARow);
     if (wasZero != (r.Height == 0)) {
-        LineVisibilityChanged(true, ARow);
+        TCellSupport(*this).LineVisibilityChanged(true, ARow);
     }
     if (!Assigning && OnRowVisibleChanged) OnRowVisibleChanged(this, ARow);
 }

@@ -9,6 +9,7 @@
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
 #include "GridCellState.h"
+#include "GridCellSupport.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
@@ -49,29 +50,29 @@ TCustomRyxGrid::TUpdateBracket::~TUpdateBracket() noexcept(false) {
 
 // --- Marks, formulas and lists the cells keep in step -----------------------------------------------
 
-void TCustomRyxGrid::SortBroken(Integer ACol) {
-    if (ACol != FSort.FSortCol) return;
-    FSort.FSortCol = -1;
-    if (FTopPanel) FTopPanel->Invalidate();
+void TCustomRyxGrid::TCellSupport::SortBroken(Integer ACol) {
+    if (ACol != G.FSort.FSortCol) return;
+    G.FSort.FSortCol = -1;
+    if (G.FTopPanel) G.FTopPanel->Invalidate();
 }
 
-void TCustomRyxGrid::FormulaTextChanged(Integer ARow, Integer ACol) {
-    if (FUpdateCount == 0) RecalcDependants(ARow, ACol);
+void TCustomRyxGrid::TCellSupport::FormulaTextChanged(Integer ARow, Integer ACol) {
+    if (G.FUpdateCount == 0) RecalcDependants(ARow, ACol);
 }
 
-void TCustomRyxGrid::RecalcDependants(Integer ARow, Integer ACol) {
-    FFormulas->ClearUpdated();
-    FFormulas->UpdateFormulaFromCell(ARow, ACol);
-    FFormulas->ClearUpdated();
+void TCustomRyxGrid::TCellSupport::RecalcDependants(Integer ARow, Integer ACol) {
+    G.FFormulas->ClearUpdated();
+    G.FFormulas->UpdateFormulaFromCell(ARow, ACol);
+    G.FFormulas->ClearUpdated();
 }
 
-void TCustomRyxGrid::LineVisibilityChanged(bool Rows, Integer Index) {
-    FFormulas->ClearUpdated();
+void TCustomRyxGrid::TCellSupport::LineVisibilityChanged(bool Rows, Integer Index) {
+    G.FFormulas->ClearUpdated();
     if (Rows)
-        for (Integer c = 0; c < FCols; ++c) FFormulas->UpdateFormulaFromCell(Index, c);
+        for (Integer c = 0; c < G.FCols; ++c) G.FFormulas->UpdateFormulaFromCell(Index, c);
     else
-        for (Integer r = 0; r < FRows; ++r) FFormulas->UpdateFormulaFromCell(r, Index);
-    FFormulas->ClearUpdated();
+        for (Integer r = 0; r < G.FRows; ++r) G.FFormulas->UpdateFormulaFromCell(r, Index);
+    G.FFormulas->ClearUpdated();
 }
 
 bool TCustomRyxGrid::TCellState::InMultiSelection(Integer ARow, Integer ACol) const {
@@ -93,24 +94,24 @@ void RemoveName(TNameList* List, const WideString& Name, T* Holder) {
 
 }  // namespace
 
-void TCustomRyxGrid::AddCellName(const WideString& Name, TCellInfo* Cell) {
-    if (FNameList) FNameList->Insert(AnsiUpperCase(Name), Cell);
+void TCustomRyxGrid::TCellSupport::AddCellName(const WideString& Name, TCellInfo* Cell) {
+    if (G.FNameList) G.FNameList->Insert(AnsiUpperCase(Name), Cell);
 }
 
-void TCustomRyxGrid::RemoveCellName(const WideString& Name, TCellInfo* Holder) {
-    RemoveName(FNameList.get(), Name, Holder);
+void TCustomRyxGrid::TCellSupport::RemoveCellName(const WideString& Name, TCellInfo* Holder) {
+    RemoveName(G.FNameList.get(), Name, Holder);
 }
 
-void TCustomRyxGrid::AddColumnName(const WideString& Name, TRyxColumn* Column) {
-    if (FColumnNameList) FColumnNameList->Insert(AnsiUpperCase(Name), Column);
+void TCustomRyxGrid::TCellSupport::AddColumnName(const WideString& Name, TRyxColumn* Column) {
+    if (G.FColumnNameList) G.FColumnNameList->Insert(AnsiUpperCase(Name), Column);
 }
 
-void TCustomRyxGrid::RemoveColumnName(const WideString& Name, TRyxColumn* Holder) {
-    RemoveName(FColumnNameList.get(), Name, Holder);
+void TCustomRyxGrid::TCellSupport::RemoveColumnName(const WideString& Name, TRyxColumn* Holder) {
+    RemoveName(G.FColumnNameList.get(), Name, Holder);
 }
 
-void TCustomRyxGrid::DropSwallowedMasters(TCellInfo* Grown) {
-    TRefList<TCellInfo>* list = FMergeCells.get();
+void TCustomRyxGrid::TCellSupport::DropSwallowedMasters(TCellInfo* Grown) {
+    TRefList<TCellInfo>* list = G.FMergeCells.get();
     for (Integer i = list->GetCount() - 1; i >= 0; --i) {
         auto* m = list->Get(i);
         if (m && m != Grown && (!m->GetNeedDraw() || (m->GetRows() < 2 && m->GetCols() < 2))) list->Delete(i);
@@ -119,61 +120,62 @@ void TCustomRyxGrid::DropSwallowedMasters(TCellInfo* Grown) {
 
 // --- A column's width reaching the layout ----------------------------------------------------------
 
-void TCustomRyxGrid::ColWidthChanged(Integer ACol, bool WasZero, bool Visibility) {
-    if (!HandleAllocated()) {
+void TCustomRyxGrid::TCellSupport::ColWidthChanged(Integer ACol, bool WasZero, bool Visibility) {
+    if (!G.HandleAllocated()) {
         // Keep the sheet width in step; scroll ranges and repaint come with the window.
-        FGridWidth = GetGridWidth();
+        G.FGridWidth = G.GetGridWidth();
         return;
     }
-    const TRyxColumn* column = Columns(ACol);
+    const TRyxColumn* column = G.Columns(ACol);
     if (!column) return;
     const Integer width = column->GetWidth();
-    const bool heightsChanged = width == 0 && CalAutoHeight_Col(ACol);
+    const bool heightsChanged = width == 0 && G.CalAutoHeight_Col(ACol);
     if (Visibility) {
-        ResizeSheet(true, false);
-        CalViewRegion();
-        if (FShowPagesLine) GetPages();
+        G.ResizeSheet(true, false);
+        G.CalViewRegion();
+        if (G.FShowPagesLine) G.GetPages();
     } else {
-        TSizing::CalWidth(*this, ACol);
+        TSizing::CalWidth(G, ACol);
     }
-    if (FUpdateCount == 0 && GetVisible()) {
+    if (G.FUpdateCount == 0 && G.GetVisible()) {
         TRect r;
         if (heightsChanged) {
-            UpdateTitlePanelSize();
-            r = GetClientRect();
-            UpdatePanelRect(ptColumnTitles, r);
-            UpdatePanelRect(ptRowTitles, r);
+            G.UpdateTitlePanelSize();
+            r = G.GetClientRect();
+            G.UpdatePanelRect(ptColumnTitles, r);
+            G.UpdatePanelRect(ptRowTitles, r);
         } else if (Visibility) {
-            UpdateTitlePanelSize();
-            r = Rect(GetMinColsW(ACol - 1) + TCellState(*this).SheetLeft(), 0, GetClientWidth(), GetClientHeight());
-            UpdatePanelRect(ptColumnTitles, r);
+            G.UpdateTitlePanelSize();
+            r = Rect(G.GetMinColsW(ACol - 1) + TCellState(G).SheetLeft(), 0, G.GetClientWidth(), G.GetClientHeight());
+            G.UpdatePanelRect(ptColumnTitles, r);
         }
         if (heightsChanged || Visibility) {
-            SendMessage(GetHandle(), WM_SETREDRAW, 1, 0);
-            InvalidateRect(r, false);
+            SendMessage(G.GetHandle(), WM_SETREDRAW, 1, 0);
+            G.InvalidateRect(r, false);
         }
     }
-    if (Visibility) UpdateControlPos();
+    if (Visibility) G.UpdateControlPos();
     if (WasZero != (width == 0)) LineVisibilityChanged(false, ACol);
-    if (!Assigning) {
+    if (!G.Assigning) {
         if (Visibility) {
-            if (OnColVisibleChanged) OnColVisibleChanged(this, ACol);
-        } else if (OnColWidthChanged) {
-            OnColWidthChanged(this, ACol);
+            if (G.OnColVisibleChanged) G.OnColVisibleChanged(&G, ACol);
+        } else if (G.OnColWidthChanged) {
+            G.OnColWidthChanged(&G, ACol);
         }
     }
 }
 
 // --- Title panels ----------------------------------------------------------------------------------------
 
-void TCustomRyxGrid::CopyTitleDrawing(TControl* Panel, TCanvas* Canvas, const TRect& R) {
-    if (!Panel || !OnDrawTitle) return;
-    TBitmap* back = FTitleBack.get();
-    if (back->GetWidth() != GetWidth() || back->GetHeight() != GetHeight()) back->SetSize(GetWidth(), GetHeight());
-    const TPoint tl = ScreenToClient(Panel->ClientToScreen(TPoint{R.Left, R.Top}));
-    const TPoint br = ScreenToClient(Panel->ClientToScreen(TPoint{R.Right, R.Bottom}));
+void TCustomRyxGrid::TCellSupport::CopyTitleDrawing(TControl* Panel, TCanvas* Canvas, const TRect& R) {
+    if (!Panel || !G.OnDrawTitle) return;
+    TBitmap* back = G.FTitleBack.get();
+    if (back->GetWidth() != G.GetWidth() || back->GetHeight() != G.GetHeight())
+        back->SetSize(G.GetWidth(), G.GetHeight());
+    const TPoint tl = G.ScreenToClient(Panel->ClientToScreen(TPoint{R.Left, R.Top}));
+    const TPoint br = G.ScreenToClient(Panel->ClientToScreen(TPoint{R.Right, R.Bottom}));
     const TRect r2{tl.X, tl.Y, br.X, br.Y};
-    OnDrawTitle(this, back->GetCanvas(), r2);
+    G.OnDrawTitle(&G, back->GetCanvas(), r2);
     Canvas->CopyRect(R, back->GetCanvas(), r2);
 }
 

@@ -10,6 +10,7 @@
 #include "../cells/NameList.h"
 #include "../cells/RyxStrings.h"
 #include "../columns/RyxColumn.h"
+#include "GridCellSupport.h"
 #include "GridEditorsPart.h"
 #include "GridEditorSupport.h"
 #include "GridFormulaSteps.h"
@@ -503,7 +504,8 @@ void TGridEditors::SetEditText(Integer ACol, Integer ARow, WideString Value, boo
     }
     if (!FChanging && G->OnSetText) G->OnSetText(G, cell->GetRow(), cell->GetCol(), Value);
     cell->StoreEditedText(Value);
-    if (cell->GetCol() == G->GetSortingColIndex() && Value != FBeforeText) G->SortBroken(cell->GetCol());
+    if (cell->GetCol() == G->GetSortingColIndex() && Value != FBeforeText)
+        TCustomRyxGrid::TCellSupport(*G).SortBroken(cell->GetCol());
     if (!FChanging) G->EditorSupport().UpdateRoundCell(G->GetCanvas(), cell->GetRow(), cell->GetCol());
     if (FChanging && G->OnChange) G->OnChange(G, cell->GetRow(), cell->GetCol());
     FEditText = Value;
@@ -543,7 +545,7 @@ std::exception_ptr TGridEditors::CommitFormula(TCellInfo* Cell, const WideString
         G->AddFormulaCellList(r, c, Value);
         failed = TCustomRyxGrid::TFormulaSteps(*G).EvaluateEnteredFormula(Cell);
     }
-    G->RecalcDependants(r, c);
+    TCustomRyxGrid::TCellSupport(*G).RecalcDependants(r, c);
     return failed;
 }
 

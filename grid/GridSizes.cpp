@@ -11,6 +11,7 @@
 #include "../columns/RyxColumn.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/vcl/ClipGuard.h"
+#include "GridCellSupport.h"
 #include "GridRepaintRequests.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
@@ -174,7 +175,7 @@ void TCustomRyxGrid::TSizing::InternalSetRowHeight(TCustomRyxGrid& G, Integer AR
         G.UpdateControlPos();
     }
     if (wasZero != (row.Height == 0)) {
-        G.LineVisibilityChanged(true, ARow);
+        TCellSupport(G).LineVisibilityChanged(true, ARow);
     }
     if (!G.Assigning && G.OnRowHeightChanged) G.OnRowHeightChanged(&G, ARow);
 }

@@ -148,28 +148,9 @@ public:
     /// The update state, the editor, the group rows, the selection and the sheet's edges as
     /// the cells read them (grid/GridCellState.h).
     class TCellState;
-    /// A cell of the sorted column changed: the sort mark goes.
-    void SortBroken(Integer ACol);
-    /// The text at (ARow, ACol) changed: the formulas that read it follow, unless a bracket
-    /// is open (its end recalculates them all).
-    void FormulaTextChanged(Integer ARow, Integer ACol);
-    /// The formulas that read (ARow, ACol) are recalculated now.
-    void RecalcDependants(Integer ARow, Integer ACol);
-    /// A row (Rows) or column was hidden or shown: the formulas that read it follow.
-    void LineVisibilityChanged(bool Rows, Integer Index);
-    /// The name tables: an entry is added, or removed (only when Holder holds it, if given).
-    void AddCellName(const WideString& Name, TCellInfo* Cell);
-    void RemoveCellName(const WideString& Name, TCellInfo* Holder);
-    void AddColumnName(const WideString& Name, TRyxColumn* Column);
-    void RemoveColumnName(const WideString& Name, TRyxColumn* Holder);
-    void SetColumnUserDefined() { FColumnUserDefined = true; }
-    /// The merged areas a grown area swallowed are covered now: they leave the list of masters.
-    void DropSwallowedMasters(TCellInfo* Grown);
-    /// A column's width or visibility changed: sizes, automatic heights, formulas, events and
-    /// repaint follow.
-    void ColWidthChanged(Integer ACol, bool WasZero, bool Visibility);
-    /// The part of the OnDrawTitle drawing under R of a title panel, copied onto Canvas.
-    void CopyTitleDrawing(TControl* Panel, TCanvas* Canvas, const TRect& R);
+    /// The sort mark, formulas, name tables, merged areas, column widths and title drawing the
+    /// cells, columns and title panels report (grid/GridCellSupport.h).
+    class TCellSupport;
 
     /// Holds the update count up for a scope: a change of many parts that repaints once when
     /// it is done. The count comes down on every way out; with Settle, a normal way out that

@@ -2,6 +2,7 @@
 // handler paints all titles on one grid-sized bitmap in grid coordinates; each title cell of
 // a panel copies its own piece of it.
 #include "CellPainter.h"
+#include "GridCellSupport.h"
 #include "GridPaintSteps.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
@@ -29,7 +30,7 @@ void TCellPainter::PaintTitleCell(const TTitlePaint& T) {
 
     if (!T.Monochrome && (T.SkipFillColor == TColor(-1) || T.SkipFillColor != brush->GetColor())) {
         Canvas->FillRect(R);
-        if (FGrid) FGrid->CopyTitleDrawing(T.Panel, Canvas, R);
+        if (FGrid) TCustomRyxGrid::TCellSupport(*FGrid).CopyTitleDrawing(T.Panel, Canvas, R);
     }
     if (TBitmap* filter = T.FilterBmp)
         TCustomRyxGrid::DrawBitmapTransparent(Canvas, R.Right - 3 - filter->GetWidth(),
