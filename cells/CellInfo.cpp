@@ -11,6 +11,7 @@
 
 #include "ObjList.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridBoundFields.h"
 #include "../grid/GridCellState.h"
 #include "../grid/GridFormulaSteps.h"
 #include "../grid/RyxGrid.h"
@@ -395,7 +396,7 @@ WideString TCellInfo::GetText() const {
     if (WideString editing; g->Editors().EditorTextOf(this, editing)) return editing;
     if (TField* f = g->MasterDBField(FRow, FCol)) return g->GetFieldText(f);
     if (!GetFieldName().empty()) return WideString();
-    if (g->GetDBNo(FRow, FCol) != -1) return g->ReadBodyFieldText(FRow, FCol);
+    if (g->GetDBNo(FRow, FCol) != -1) return TCustomRyxGrid::TBoundFields(*g).ReadBodyFieldText(FRow, FCol);
     // A rich text cell without rich content still answers its text.
     if (GetCellType() == ctRichEdit && HasRichText()) return const_cast<TCellInfo*>(this)->RichPlainText();
     return StoredText();
@@ -405,14 +406,15 @@ WideString TCellInfo::GetDisplayText() const { return FOwner->CellDisplayText(FR
 
 bool TCellInfo::GetChecked() const {
     TCustomRyxGrid* g = FOwner;
+    TCustomRyxGrid::TBoundFields fields(*g);
     bool stored = Bool(cbChecked, false);
     if (TField* f = g->MasterDBField(FRow, FCol)) {
         WideString on = GetValueChecked(), off = GetValueUnChecked();
-        if (g->FieldIsBoolean(f)) return g->FieldAsBoolean(f);
+        if (fields.FieldIsBoolean(f)) return fields.FieldAsBoolean(f);
         if (on == off) return stored;
         return g->GetFieldText(f) == on;
     }
-    if (g->GetDBNo(FRow, FCol) != -1) return g->ReadBodyFieldChecked(FRow, FCol, stored);
+    if (g->GetDBNo(FRow, FCol) != -1) return fields.ReadBodyFieldChecked(FRow, FCol, stored);
     return stored;
 }
 
@@ -461,9 +463,10 @@ WideString TCellInfo::GetName() const { return FData ? FData->Text(&TCellTexts::
 
 WideString TCellInfo::GetMask() const {
     TCustomRyxGrid* g = FOwner;
-    if (TField* f = g->MasterDBField(FRow, FCol)) return g->FieldEditMask(f);
+    TCustomRyxGrid::TBoundFields fields(*g);
+    if (TField* f = g->MasterDBField(FRow, FCol)) return fields.FieldEditMask(f);
     if (g->IsBodyDBCell(FRow, FCol))
-        if (TField* f = g->BodyField(FCol)) return g->FieldEditMask(f);
+        if (TField* f = fields.BodyField(FCol)) return fields.FieldEditMask(f);
     return FData ? FData->Text(&TCellTexts::Mask) : Column()->GetMask();
 }
 

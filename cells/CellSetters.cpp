@@ -14,6 +14,7 @@
 #include "RyxConsts.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridBoundFields.h"
 #include "../grid/GridCellState.h"
 #include "../grid/GridCellSupport.h"
 #include "../grid/GridFormulaSteps.h"
@@ -160,12 +161,13 @@ void TCellInfo::SetMaxLength(Integer Value) {
 void TCellInfo::SetMask(const WideString& Value) {
     if (GetMask() == Value) return;
     TCustomRyxGrid* g = FOwner;
+    TCustomRyxGrid::TBoundFields fields(*g);
     if (TField* f = g->MasterDBField(FRow, FCol)) {
-        g->SetFieldEditMask(f, Value);
+        fields.SetFieldEditMask(f, Value);
         return;
     }
     if (g->IsBodyDBCell(FRow, FCol)) {
-        if (TField* f = g->BodyField(FCol)) g->SetFieldEditMask(f, Value);
+        if (TField* f = fields.BodyField(FCol)) fields.SetFieldEditMask(f, Value);
         return;
     }
     StoreText(&TCellTexts::Mask, Value);
@@ -486,13 +488,14 @@ std::exception_ptr TCellInfo::ChangeFormulaText(const WideString& OldText, const
 
 void TCellInfo::WriteBoundText(const WideString& Value) {
     TCustomRyxGrid* g = FOwner;
+    TCustomRyxGrid::TBoundFields fields(*g);
     bool written = false;
     if (TField* f = g->MasterDBField(FRow, FCol)) {
-        g->EditFieldDataSet(f);
+        fields.EditFieldDataSet(f);
         g->SetFieldText(f, Value);
         written = true;
-    } else if (g->GetDBNo(FRow, FCol) != -1 && g->FieldCanModify(g->BodyField(FCol))) {
-        g->WriteBodyFieldText(FRow, FCol, Value);
+    } else if (g->GetDBNo(FRow, FCol) != -1 && fields.FieldCanModify(fields.BodyField(FCol))) {
+        fields.WriteBodyFieldText(FRow, FCol, Value);
         written = true;
     }
     if (written && EditorOnCell(ectEdit)) g->Editors().ResetEditorText(ectEdit, Value);
@@ -624,15 +627,16 @@ void TCellInfo::SetChecked(bool Value) {
     if (GetChecked() == Value) return;
     StoreBool(cbChecked, Value, false);
     TCustomRyxGrid* g = FOwner;
+    TCustomRyxGrid::TBoundFields fields(*g);
     if (TField* f = g->MasterDBField(FRow, FCol)) {
-        if (g->FieldCanModify(f)) {
-            g->EditFieldDataSet(f);
+        if (fields.FieldCanModify(f)) {
+            fields.EditFieldDataSet(f);
             WideString on = GetValueChecked(), off = GetValueUnChecked();
-            if (!g->FieldIsBoolean(f) && on != off) g->SetFieldText(f, Value ? on : off);
-            else g->SetFieldAsBoolean(f, Value);
+            if (!fields.FieldIsBoolean(f) && on != off) g->SetFieldText(f, Value ? on : off);
+            else fields.SetFieldAsBoolean(f, Value);
         }
-    } else if (g->GetDBNo(FRow, FCol) != -1 && g->FieldCanModify(g->BodyField(FCol))) {
-        g->WriteBodyFieldChecked(FRow, FCol, Value);
+    } else if (g->GetDBNo(FRow, FCol) != -1 && fields.FieldCanModify(fields.BodyField(FCol))) {
+        fields.WriteBodyFieldChecked(FRow, FCol, Value);
     }
     if (GetCellType() == ctCheckBox) {
         DrawSelf();

@@ -6,6 +6,7 @@
 #include "CellInfo.h"
 #include "CellParts.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridBoundFields.h"
 #include "../grid/GridExchangePart.h"
 #include "../grid/RichEditPool.h"
 #include "../grid/RyxGrid.h"
@@ -76,6 +77,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
     const Integer index = Value < 0 ? -1 : std::min(Value, items->GetCount() - 1);
     FData->FItemIndex = index;
     TCustomRyxGrid* g = FOwner;
+    TCustomRyxGrid::TBoundFields fields(*g);
     const TCellType t = GetCellType();
     if (t == ctCombo && !g->GetAssigning()) {
         WideString text = index >= 0 ? items->Get(index) : WideString();
@@ -83,12 +85,12 @@ void TCellInfo::SetItemIndex(Integer Value) {
         // The chosen item replaces the text as a typed text would, formulas included.
         const std::exception_ptr failed = ChangeFormulaText(GetText(), text, [&] { KeepText(text); });
         if (TField* f = g->MasterDBField(FRow, FCol)) {
-            if (g->FieldCanModify(f)) {
-                g->EditFieldDataSet(f);
+            if (fields.FieldCanModify(f)) {
+                fields.EditFieldDataSet(f);
                 g->SetFieldText(f, text);
             }
-        } else if (g->GetDBNo(FRow, FCol) != -1 && g->FieldCanModify(g->BodyField(FCol))) {
-            g->WriteBodyFieldText(FRow, FCol, text);
+        } else if (g->GetDBNo(FRow, FCol) != -1 && fields.FieldCanModify(fields.BodyField(FCol))) {
+            fields.WriteBodyFieldText(FRow, FCol, text);
         }
         if (failed) std::rethrow_exception(failed);
     }

@@ -10,6 +10,7 @@
 #include "../cells/RyxConsts.h"
 #include "SortData.h"
 #include "../gif/GIFImage.h"
+#include "../grid/GridBoundFields.h"
 #include "../grid/GridCellState.h"
 #include "../grid/GridCellSupport.h"
 #include "../grid/RyxGrid.h"
@@ -352,7 +353,7 @@ void TRyxColumn::SetFormulaType(TFormulaType Value) {
 void TRyxColumn::SetFieldName(const WideString& Value) {
     FFieldName = Value;
     if (!FGrid) return;
-    FField = FGrid->BodyFieldByName(Value);
+    FField = TCustomRyxGrid::TBoundFields(*FGrid).BodyFieldByName(Value);
     if (!TCustomRyxGrid::TCellState(*FGrid).IsUpdating()) FGrid->Invalidate();
     TCustomRyxGrid::TCellSupport(*FGrid).SetColumnUserDefined();
 }

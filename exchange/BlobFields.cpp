@@ -2,6 +2,7 @@
 #include "../columns/RyxColumn.h"
 #include "GridExchange.h"
 #include "ViewBlobForm.h"
+#include "../grid/GridBoundFields.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/db/DBCtrls.h"
 #include "../platform/db/DataSet.h"
@@ -26,7 +27,7 @@ void TGridExchange::ShowBlob() {
     TField* field = G.MasterDBField(row, col);
     TDataSource* source = G.GetMasterDataSource();
     if (!field && G.IsBodyDBCell(row, col)) {
-        field = G.BodyField(col);
+        field = TCustomRyxGrid::TBoundFields(G).BodyField(col);
         source = G.GetDataSource();
     }
     if (!dynamic_cast<TBlobField*>(field)) return;

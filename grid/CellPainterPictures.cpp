@@ -17,6 +17,7 @@
 #include "CellDevice.h"
 #include "CellPaintRules.h"
 #include "CellPainter.h"
+#include "GridBoundFields.h"
 #include "GridCellPictures.h"
 #include "GridPaintSteps.h"
 #include "RyxGrid.h"
@@ -97,7 +98,9 @@ bool TCellPainter::PaintCellPicture(TCanvas* Canvas, const TCellLook& L, const T
         // A slot reads its state from its bound field; every other empty slot shows an
         // unchecked box.
         const bool bound = !cell && grid->IsBodyDBCell(L.Row, L.Col);
-        const bool checked = cell ? cell->GetChecked() : bound && grid->ReadBodyFieldChecked(L.Row, L.Col, false);
+        const bool checked =
+            cell ? cell->GetChecked()
+                 : bound && TCustomRyxGrid::TBoundFields(*grid).ReadBodyFieldChecked(L.Row, L.Col, false);
         grid->DrawCheckFrame(Canvas->GetHandle(), Device.Map(TRect{x, y, x + s, y + s}), checked ? 1 : 0, true, true,
                              false, false);
         return false;

@@ -2,6 +2,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellRecord.h"
 #include "../columns/RyxColumn.h"
+#include "GridBoundFields.h"
 #include "GridCellRecords.h"
 #include "RyxGrid.h"
 #include "../platform/vcl/Pictures.h"
@@ -131,7 +132,7 @@ bool TCustomRyxGrid::TCellRecords::GetCellRecordValues(Integer ARow, Integer ACo
     V.CellType = G.GetCellType(ARow, ACol);
     V.GraphicHorAlign = col->GetGraphicHorAlignment();
     V.BiasColor = col->GetBiasColor();
-    V.Checked = G.IsBodyDBCell(ARow, ACol) && G.ReadBodyFieldChecked(ARow, ACol, false);
+    V.Checked = G.IsBodyDBCell(ARow, ACol) && TBoundFields(G).ReadBodyFieldChecked(ARow, ACol, false);
     V.ValueType = col->GetValueType();
     V.Digits = col->GetDigits();
     V.ThousandSeparators = col->GetThousandSeparators();

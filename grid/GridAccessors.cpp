@@ -11,6 +11,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "CellPaintRules.h"
+#include "GridBoundFields.h"
 #include "GridCellState.h"
 #include "GridCellSupport.h"
 #include "GridUtils.h"
@@ -371,11 +372,12 @@ TAlignment TCustomRyxGrid::GetDefaultAlignment(Integer, Integer ACol) const {
 TCellType TCustomRyxGrid::GetDefaultCellType(Integer ARow, Integer ACol) const {
     const TRyxColumn* c = Columns(ACol);
     const TCellType own = c ? c->GetCellType() : ctEdit;
+    const TBoundFields fields(*this);
     TField* f = MasterDBField(ARow, ACol);
-    if (!f && IsBodyDBCell(ARow, ACol)) f = BodyField(ACol);
+    if (!f && IsBodyDBCell(ARow, ACol)) f = fields.BodyField(ACol);
     if (!f) return own;
-    if (FieldIsBoolean(f) || (c && c->GetValueChecked() != c->GetValueUnChecked())) return ctCheckBox;
-    if (FieldIsDate(f)) return ctDate;
+    if (fields.FieldIsBoolean(f) || (c && c->GetValueChecked() != c->GetValueUnChecked())) return ctCheckBox;
+    if (fields.FieldIsDate(f)) return ctDate;
     return own;
 }
 
@@ -538,7 +540,7 @@ void TCustomRyxGrid::TSelecting::SelectRow(TCustomRyxGrid& G) {
 void TCustomRyxGrid::UpdateFields() {
     for (Integer i = 0; i < FCols; ++i) {
         TRyxColumn* c = Columns(i);
-        c->FField = BodyFieldByName(c->GetFieldName());
+        c->FField = TBoundFields(*this).BodyFieldByName(c->GetFieldName());
     }
 }
 

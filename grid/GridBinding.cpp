@@ -9,6 +9,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/RyxConsts.h"
 #include "../columns/RyxColumn.h"
+#include "GridBoundFields.h"
 #include "GridDataLink.h"
 #include "GridExchangePart.h"
 #include "GridRecordSteps.h"
@@ -356,7 +357,7 @@ void TGridBinding::LinkUpdateData(TDataLink*) {
     FGrid->GetRealRowCol(r, c);
     if (FGrid->ErrorRowCol(r, c)) return;
     TField* f = MasterDBField(r, c);
-    if (!f && IsBodyDBCell(r, c)) f = FGrid->BodyField(c);
+    if (!f && IsBodyDBCell(r, c)) f = TCustomRyxGrid::TBoundFields(*FGrid).BodyField(c);
     if (f && f->GetDataSet() && IsEditing(f->GetDataSet())) SetFieldText(f, FGrid->Editors().EditedText());
 }
 
@@ -454,7 +455,7 @@ void TGridBinding::SetSelectedField(TCustomRyxGrid& G, TField* Field) {
 // A lookup field is edited through its key field; a BLOB other than a memo is no text.
 bool TGridBinding::DataCellReadOnly(Integer ARow, Integer ACol) const {
     if (!IsBodyDBCell(ARow, ACol)) return false;
-    const TField* f = FGrid->BodyField(ACol);
+    const TField* f = TCustomRyxGrid::TBoundFields(*FGrid).BodyField(ACol);
     if (f->GetFieldKind() == fkLookup) return false;
     const bool blob = f->IsBlob() && f->GetDataType() != ftMemo && f->GetDataType() != ftFmtMemo;
     return !f->GetCanModify() || blob;
@@ -489,7 +490,7 @@ void TGridBinding::SetFieldText(TField* Field, const WideString& Text) {
 
 WideString TGridBinding::GetCellText(TCustomRyxGrid& G, Integer ARow, Integer ACol) {
     if (TCellInfo* c = G.PeekCell(ARow, ACol)) return c->GetText();
-    if (G.GetDBNo(ARow, ACol) != -1) return G.ReadBodyFieldText(ARow, ACol);
+    if (G.GetDBNo(ARow, ACol) != -1) return TCustomRyxGrid::TBoundFields(G).ReadBodyFieldText(ARow, ACol);
     return WideString();
 }
 
@@ -497,13 +498,13 @@ WideString TGridBinding::ReadBodyFieldText(Integer ARow, Integer ACol) {
     const Integer no = GetDBNo(ARow, ACol);
     if (no == -1) return WideString();
     TActiveRecordScope at(FDataLink.get(), no);
-    return GetFieldText(FGrid->BodyField(ACol));
+    return GetFieldText(TCustomRyxGrid::TBoundFields(*FGrid).BodyField(ACol));
 }
 
 bool TGridBinding::ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored) {
     const Integer no = GetDBNo(ARow, ACol);
     if (no == -1) return Stored;
-    TField* f = FGrid->BodyField(ACol);
+    TField* f = TCustomRyxGrid::TBoundFields(*FGrid).BodyField(ACol);
     const TRyxColumn* col = FGrid->Columns(ACol);
     const bool boolean = f->GetDataType() == ftBoolean;
     if (!boolean && col->GetValueChecked() == col->GetValueUnChecked()) return false;
@@ -513,7 +514,7 @@ bool TGridBinding::ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored)
 
 bool TGridBinding::GetCellChecked(TCustomRyxGrid& G, Integer ARow, Integer ACol) {
     if (TCellInfo* c = G.PeekCell(ARow, ACol)) return c->GetChecked();
-    return G.ReadBodyFieldChecked(ARow, ACol, false);
+    return TCustomRyxGrid::TBoundFields(G).ReadBodyFieldChecked(ARow, ACol, false);
 }
 
 void TGridBinding::SetCellText(TCustomRyxGrid& G, Integer ARow, Integer ACol, const WideString& Text) {
@@ -521,7 +522,9 @@ void TGridBinding::SetCellText(TCustomRyxGrid& G, Integer ARow, Integer ACol, co
         c->SetText(Text);
         return;
     }
-    if (G.GetDBNo(ARow, ACol) != -1 && G.FieldCanModify(G.BodyField(ACol))) G.WriteBodyFieldText(ARow, ACol, Text);
+    TCustomRyxGrid::TBoundFields fields(G);
+    if (G.GetDBNo(ARow, ACol) != -1 && fields.FieldCanModify(fields.BodyField(ACol)))
+        fields.WriteBodyFieldText(ARow, ACol, Text);
 }
 
 // Writes into the record of the row: another record than the current one is edited, posted
@@ -555,7 +558,7 @@ static void WriteBodyRecord(TGridBinding* B, TCustomRyxGrid* G, TDataLink* Link,
 void TGridBinding::WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text) {
     const Integer no = GetDBNo(ARow, ACol);
     if (no == -1) return;
-    TField* f = FGrid->BodyField(ACol);
+    TField* f = TCustomRyxGrid::TBoundFields(*FGrid).BodyField(ACol);
     WriteBodyRecord(this, FGrid, FDataLink.get(), no, [&] { SetFieldText(f, Text); });
     if (FGrid->Editors().EditorOnCell(ectEdit, ARow, ACol)) FGrid->Editors().ResetEditorText(ectEdit, Text);
     if (TCellInfo* c = FGrid->PeekCell(ARow, ACol)) FGrid->RefreshCell(c);
@@ -565,7 +568,7 @@ void TGridBinding::WriteBodyFieldText(Integer ARow, Integer ACol, const WideStri
 void TGridBinding::WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Value) {
     const Integer no = GetDBNo(ARow, ACol);
     if (no == -1) return;
-    TField* f = FGrid->BodyField(ACol);
+    TField* f = TCustomRyxGrid::TBoundFields(*FGrid).BodyField(ACol);
     const TRyxColumn* col = FGrid->Columns(ACol);
     WriteBodyRecord(this, FGrid, FDataLink.get(), no, [&] {
         if (f->GetDataType() == ftBoolean) f->SetAsBoolean(Value);
@@ -686,8 +689,8 @@ TField* TCustomRyxGrid::FindField(const WideString& FieldName) const {
 TField* TCustomRyxGrid::GetSelectedField() const { return FBinding ? FBinding->GetSelectedField() : nullptr; }
 /// \details Nothing when no column shows Field.
 void TCustomRyxGrid::SetSelectedField(TField* Field) { TGridBinding::SetSelectedField(*this, Field); }
-TField* TCustomRyxGrid::BodyFieldByName(const WideString& Name) const {
-    return FBinding ? FBinding->BodyFieldByName(Name) : nullptr;
+TField* TCustomRyxGrid::TBoundFields::BodyFieldByName(const WideString& Name) const {
+    return G.FBinding ? G.FBinding->BodyFieldByName(Name) : nullptr;
 }
 
 /// \details An empty BLOB shows empty; nil answers empty.
@@ -703,17 +706,17 @@ void TCustomRyxGrid::SetCellText(Integer ARow, Integer ACol, const WideString& T
     TGridBinding::SetCellText(*this, ARow, ACol, Text);
 }
 bool TCustomRyxGrid::GetCellChecked(Integer ARow, Integer ACol) { return TGridBinding::GetCellChecked(*this, ARow, ACol); }
-WideString TCustomRyxGrid::ReadBodyFieldText(Integer ARow, Integer ACol) {
-    return FBinding ? FBinding->ReadBodyFieldText(ARow, ACol) : WideString();
+WideString TCustomRyxGrid::TBoundFields::ReadBodyFieldText(Integer ARow, Integer ACol) {
+    return G.FBinding ? G.FBinding->ReadBodyFieldText(ARow, ACol) : WideString();
 }
-bool TCustomRyxGrid::ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored) {
-    return FBinding ? FBinding->ReadBodyFieldChecked(ARow, ACol, Stored) : Stored;
+bool TCustomRyxGrid::TBoundFields::ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored) {
+    return G.FBinding ? G.FBinding->ReadBodyFieldChecked(ARow, ACol, Stored) : Stored;
 }
-void TCustomRyxGrid::WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text) {
-    if (FBinding) FBinding->WriteBodyFieldText(ARow, ACol, Text);
+void TCustomRyxGrid::TBoundFields::WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text) {
+    if (G.FBinding) G.FBinding->WriteBodyFieldText(ARow, ACol, Text);
 }
-void TCustomRyxGrid::WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Value) {
-    if (FBinding) FBinding->WriteBodyFieldChecked(ARow, ACol, Value);
+void TCustomRyxGrid::TBoundFields::WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Value) {
+    if (G.FBinding) G.FBinding->WriteBodyFieldChecked(ARow, ACol, Value);
 }
 
 /// \throws the dataset's error when the post fails.

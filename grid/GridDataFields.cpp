@@ -4,6 +4,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/RyxColumn.h"
 #include "GridBinding.h"
+#include "GridBoundFields.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
@@ -12,34 +13,38 @@
 
 namespace tarvex {
 
-bool TCustomRyxGrid::FieldIsBoolean(TField* Field) const { return Field && Field->GetDataType() == ftBoolean; }
+bool TCustomRyxGrid::TBoundFields::FieldIsBoolean(TField* Field) const {
+    return Field && Field->GetDataType() == ftBoolean;
+}
 
-bool TCustomRyxGrid::FieldIsDate(TField* Field) const {
+bool TCustomRyxGrid::TBoundFields::FieldIsDate(TField* Field) const {
     if (!Field) return false;
     const TFieldType t = Field->GetDataType();
     return t == ftDate || t == ftTime || t == ftDateTime;
 }
 
-bool TCustomRyxGrid::FieldCanModify(TField* Field) const { return Field && Field->GetCanModify(); }
-bool TCustomRyxGrid::FieldAsBoolean(TField* Field) const { return Field && Field->GetAsBoolean(); }
+bool TCustomRyxGrid::TBoundFields::FieldCanModify(TField* Field) const { return Field && Field->GetCanModify(); }
+bool TCustomRyxGrid::TBoundFields::FieldAsBoolean(TField* Field) const { return Field && Field->GetAsBoolean(); }
 
-void TCustomRyxGrid::SetFieldAsBoolean(TField* Field, bool Value) {
+void TCustomRyxGrid::TBoundFields::SetFieldAsBoolean(TField* Field, bool Value) {
     if (Field) Field->SetAsBoolean(Value);
 }
 
-WideString TCustomRyxGrid::FieldEditMask(TField* Field) const { return Field ? Field->GetEditMask() : WideString(); }
+WideString TCustomRyxGrid::TBoundFields::FieldEditMask(TField* Field) const {
+    return Field ? Field->GetEditMask() : WideString();
+}
 
-void TCustomRyxGrid::SetFieldEditMask(TField* Field, const WideString& Value) {
+void TCustomRyxGrid::TBoundFields::SetFieldEditMask(TField* Field, const WideString& Value) {
     if (Field) Field->SetEditMask(Value);
 }
 
-void TCustomRyxGrid::EditFieldDataSet(TField* Field) {
+void TCustomRyxGrid::TBoundFields::EditFieldDataSet(TField* Field) {
     TDataSet* ds = Field ? Field->GetDataSet() : nullptr;
     if (ds && !IsEditState(ds->GetState())) ds->Edit();
 }
 
-TField* TCustomRyxGrid::BodyField(Integer ACol) const {
-    const TRyxColumn* c = Columns(ACol);
+TField* TCustomRyxGrid::TBoundFields::BodyField(Integer ACol) const {
+    const TRyxColumn* c = G.Columns(ACol);
     return c ? c->FField : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "../cells/ChineseMoney.h"
 #include "../cells/FormulaErrors.h"
 #include "../columns/RyxColumn.h"
+#include "GridBoundFields.h"
 #include "GridCellState.h"
 #include "GridCellTexts.h"
 #include "GridUtils.h"
@@ -226,7 +227,8 @@ void TCustomRyxGrid::TCellTexts::ResolveLook(TCellLook& L, TCellInfo* Cell, Inte
 namespace {
 
 bool CheckValued(const TCustomRyxGrid* G, TField* Field, const auto* Owner) {
-    return G->FieldIsBoolean(Field) || Owner->GetValueChecked() != Owner->GetValueUnChecked();
+    return TCustomRyxGrid::TBoundFields(*G).FieldIsBoolean(Field) ||
+           Owner->GetValueChecked() != Owner->GetValueUnChecked();
 }
 
 }  // namespace

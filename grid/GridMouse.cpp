@@ -12,6 +12,7 @@
 #include "CellButtons.h"
 #include "CellDropDowns.h"
 #include "DropDownLists.h"
+#include "GridBoundFields.h"
 #include "GridExchangePart.h"
 #include "GridMouseSteps.h"
 #include "GridObjectHost.h"
@@ -177,8 +178,8 @@ TCellType TCustomRyxGrid::TMouseSteps::TestCellType(Integer ARow, Integer ACol, 
     TRyxColumn* col = G.Columns(ACol);
     if (G.IsBodyDBCell(ARow, ACol) && col->GetField()) {
         TField* f = col->GetField();
-        if (G.FieldIsBoolean(f) || col->GetValueChecked() != col->GetValueUnChecked()) return ctCheckBox;
-        if (G.FieldIsDate(f)) return ctDate;
+        if (TBoundFields(G).FieldIsBoolean(f) || col->GetValueChecked() != col->GetValueUnChecked()) return ctCheckBox;
+        if (TBoundFields(G).FieldIsDate(f)) return ctDate;
     }
     return col->GetCellType();
 }

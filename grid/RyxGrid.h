@@ -190,22 +190,10 @@ public:
     /// kept); borrow one with TRichEditLoan and give it back by leaving its scope.
     TRichEditList& GetTempRichList();
     /// \cond INTERNAL
-    /// Bound-field details the cells use (grid/GridDataFields.cpp, grid/GridBinding.cpp).
-    bool FieldIsBoolean(TField* Field) const;
-    bool FieldIsDate(TField* Field) const;
-    bool FieldCanModify(TField* Field) const;
-    bool FieldAsBoolean(TField* Field) const;
-    void SetFieldAsBoolean(TField* Field, bool Value);
-    WideString FieldEditMask(TField* Field) const;
-    void SetFieldEditMask(TField* Field, const WideString& Value);
-    void EditFieldDataSet(TField* Field);
-    TField* BodyField(Integer ACol) const;
-    TField* BodyFieldByName(const WideString& Name) const;
+    /// Bound-field details the cells read and write (grid/GridBoundFields.h).
+    class TBoundFields;
+    /// Columns bound to a field of a data component that goes let go of it.
     void ForgetDataComponent(TComponent* AComponent);
-    WideString ReadBodyFieldText(Integer ARow, Integer ACol);
-    bool ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored);
-    void WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text);
-    void WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Value);
     /// \endcond
 
     // ===== Options and grid type (GridOptions.cpp; the layout following the title sizes:
