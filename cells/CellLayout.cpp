@@ -5,6 +5,7 @@
 #include "CellColumn.h"
 #include "ObjList.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridUpdateHold.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/vcl/ImgList.h"
 

@@ -10,6 +10,7 @@
 #include "../columns/RyxColumn.h"
 #include "../grid/GridCellState.h"
 #include "../grid/GridCellSupport.h"
+#include "../grid/GridUpdateHold.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/vcl/Pictures.h"

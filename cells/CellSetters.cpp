@@ -18,6 +18,7 @@
 #include "../grid/GridCellState.h"
 #include "../grid/GridCellSupport.h"
 #include "../grid/GridFormulaSteps.h"
+#include "../grid/GridUpdateHold.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Format.h"
 #include "../platform/rtl/NumberText.h"

@@ -13,6 +13,7 @@
 #include "../grid/GridBoundFields.h"
 #include "../grid/GridCellState.h"
 #include "../grid/GridCellSupport.h"
+#include "../grid/GridUpdateHold.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Format.h"
 #include "../platform/rtl/Restore.h"

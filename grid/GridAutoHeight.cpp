@@ -6,6 +6,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
+#include "GridUpdateHold.h"
 #include "RotatedText.h"
 #include "GridAutoHeights.h"
 #include "GridCellTexts.h"

@@ -15,6 +15,7 @@
 #include "GridRecordSteps.h"
 #include "GridSelecting.h"
 #include "GridShape.h"
+#include "GridUpdateHold.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"

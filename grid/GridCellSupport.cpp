@@ -11,6 +11,7 @@
 #include "GridCellState.h"
 #include "GridCellSupport.h"
 #include "GridSizing.h"
+#include "GridUpdateHold.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Strings.h"

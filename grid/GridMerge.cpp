@@ -10,6 +10,7 @@
 #include "../columns/RyxColumn.h"
 #include "GridScrolling.h"
 #include "GridStructureSteps.h"
+#include "GridUpdateHold.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/user/Paint.h"

@@ -9,6 +9,7 @@
 #include "CellDropDowns.h"
 #include "GridKeySteps.h"
 #include "GridMouseSteps.h"
+#include "GridUpdateHold.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"

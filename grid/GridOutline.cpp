@@ -10,6 +10,7 @@
 #include "GridRearrange.h"
 #include "GridShape.h"
 #include "GridSizing.h"
+#include "GridUpdateHold.h"
 #include "RyxGrid.h"
 
 namespace tarvex {

@@ -14,6 +14,7 @@
 #include "GridCellSupport.h"
 #include "GridRepaintRequests.h"
 #include "GridSizing.h"
+#include "GridUpdateHold.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/RtlMath.h"
 #include "../platform/user/Paint.h"

@@ -17,6 +17,7 @@
 #include "GridSelecting.h"
 #include "GridShape.h"
 #include "GridStructureSteps.h"
+#include "GridUpdateHold.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Restore.h"

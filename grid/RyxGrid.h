@@ -152,21 +152,8 @@ public:
     /// cells, columns and title panels report (grid/GridCellSupport.h).
     class TCellSupport;
 
-    /// Holds the update count up for a scope: a change of many parts that repaints once when
-    /// it is done. The count comes down on every way out; with Settle, a normal way out that
-    /// brings it to 0 updates the formulas as DecUpdateCount does.
-    class TUpdateHold {
-    public:
-        explicit TUpdateHold(TCustomRyxGrid* G, bool Settle = false);
-        ~TUpdateHold() noexcept(false);
-        TUpdateHold(const TUpdateHold&) = delete;
-        TUpdateHold& operator=(const TUpdateHold&) = delete;
-
-    private:
-        TCustomRyxGrid* FGrid;
-        bool FSettle;
-        int FExceptions;
-    };
+    /// Holds the update count up for a scope, a change that repaints once (grid/GridUpdateHold.h).
+    class TUpdateHold;
     /// \endcond
     /// An update bracket for a scope: BeginUpdate now, EndUpdate on the way out. When an
     /// exception is already leaving, a failure of EndUpdate does not replace it.

@@ -2,6 +2,7 @@
 // close, and the rectangles added to the update region.
 #include "grid/GridCellState.h"
 #include "grid/GridFixture.h"
+#include "grid/GridUpdateHold.h"
 
 #include <stdexcept>
 
