@@ -545,7 +545,7 @@ void TCustomRyxGrid::UpdateFields() {
 }
 
 void TCustomRyxGrid::TSizing::CalHeight(TCustomRyxGrid& G, Integer ARow) {
-    G.ResizeSheet(false, true);
+    TSizing::ResizeSheet(G, false, true);
     G.CalViewRegion();
     if (G.FShowPagesLine) G.GetPages();
     if (G.FUpdateCount == 0 && G.GetVisible() && G.HandleAllocated()) {

@@ -132,7 +132,7 @@ void TCustomRyxGrid::TCellSupport::ColWidthChanged(Integer ACol, bool WasZero, b
     const Integer width = column->GetWidth();
     const bool heightsChanged = width == 0 && G.CalAutoHeight_Col(ACol);
     if (Visibility) {
-        G.ResizeSheet(true, false);
+        TSizing::ResizeSheet(G, true, false);
         G.CalViewRegion();
         if (G.FShowPagesLine) G.GetPages();
     } else {

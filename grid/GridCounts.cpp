@@ -7,6 +7,7 @@
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
 #include "GridShape.h"
+#include "GridSizing.h"
 #include "GridStructureSteps.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/OwnedList.h"
@@ -31,7 +32,7 @@ void TCustomRyxGrid::TShape::InterSetRows(TCustomRyxGrid& G, Integer Value) {
     G.FRows = Value;
     G.FRowHeights.assign(static_cast<size_t>(G.FRows), TRowInfo{});
     for (Integer i = 0; i < G.FRows; ++i) TStructureSteps(G).FreshRow(G.FRowHeights[static_cast<size_t>(i)], i);
-    G.ResizeSheet(false, true);
+    TSizing::ResizeSheet(G, false, true);
     ClearItem(G);
     G.FCellList->SetCapacity(G.FRows * G.FCols);
     G.FCellList->SetCount(G.FRows * G.FCols);
@@ -59,7 +60,7 @@ void TCustomRyxGrid::SetCols(Integer Value) {
         c->TotalWidth = (i + 1) * FDefaultColWidth;
         FColumns->Add(c);
     }
-    ResizeSheet(true, false);
+    TSizing::ResizeSheet(*this, true, false);
     TShape::ClearItem(*this);
     FCellList->SetCapacity(FRows * FCols);
     FCellList->SetCount(FRows * FCols);

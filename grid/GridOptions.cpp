@@ -107,7 +107,7 @@ void TCustomRyxGrid::SetGridType(TGridType Value) {
         if (FLeftPanel) FLeftPanel->SetWidth(0);
         if (FTopPanel) FTopPanel->SetWidth(0);
     }
-    ResizeSheet(true, true);
+    TSizing::ResizeSheet(*this, true, true);
     UpdateTitlePanelSize();
     CalViewRegion();
     Invalidate();
@@ -142,7 +142,7 @@ void TCustomRyxGrid::TSizing::ChangeTitleWH(TCustomRyxGrid& G) {
         G.FLeftPanel->SetBounds(G.FLeftPanel->GetLeft(), G.FTitleHeight, G.FTitleWidth + 1,
                                 G.GetClientHeight() - G.FTitleHeight);
     if (G.FTopPanel) G.FTopPanel->SetBounds(0, 0, G.GetClientWidth(), G.FTitleHeight + 1);
-    G.ResizeSheet(false, false);
+    TSizing::ResizeSheet(G, false, false);
     G.UpdateTitlePanelSize();
     G.CalViewRegion();
     G.Invalidate();

@@ -162,7 +162,7 @@ void TCustomRyxGrid::TSizing::InternalSetRowHeight(TCustomRyxGrid& G, Integer AR
         if (G.FUpdateCount > 0) G.FNeedReCalHeight = true;
     } else {
         G.CalTotalWH(1, ARow);
-        G.ResizeSheet(false, true);
+        TSizing::ResizeSheet(G, false, true);
         G.CalViewRegion();
         if (G.FShowPagesLine) G.GetPages();
         if (G.GetVisible()) {
@@ -279,21 +279,21 @@ void TCustomRyxGrid::CalTotalWH(Integer Kind, Integer From) {
     }
 }
 
-void TCustomRyxGrid::ResizeSheet(bool Width, bool Height) {
+void TCustomRyxGrid::TSizing::ResizeSheet(TCustomRyxGrid& G, bool Width, bool Height) {
     struct TReset {
         bool& Flag;
         ~TReset() { Flag = false; }
-    } reset{InUpdate};
-    InUpdate = true;
-    if (Width) FGridWidth = GetGridWidth();
-    if (Height) FGridHeight = GetGridHeight();
-    UpdateScrollRange();
+    } reset{G.InUpdate};
+    G.InUpdate = true;
+    if (Width) G.FGridWidth = G.GetGridWidth();
+    if (Height) G.FGridHeight = G.GetGridHeight();
+    G.UpdateScrollRange();
 }
 
-void TCustomRyxGrid::TSizing::SetWidthHeight(TCustomRyxGrid& G) { G.ResizeSheet(true, true); }
+void TCustomRyxGrid::TSizing::SetWidthHeight(TCustomRyxGrid& G) { ResizeSheet(G, true, true); }
 
 void TCustomRyxGrid::TSizing::CalWidth(TCustomRyxGrid& G, Integer ACol) {
-    G.ResizeSheet(true, false);
+    ResizeSheet(G, true, false);
     G.CalViewRegion();
     if (G.FShowPagesLine) G.GetPages();
     if (G.FUpdateCount == 0 && G.GetVisible() && G.HandleAllocated()) {

@@ -1,7 +1,7 @@
 // The grid's own sizing steps (GridSizes.cpp, GridAccessors.cpp, GridOptions.cpp): a row
 // height and the page margins set without checks, the sheet re-laid out after a size change,
 // the spaces beside the frozen rows and columns, and the runs of hidden rows and columns next
-// to a border. Only the grid's files use them.
+// to a border. The grid's files use them, and the filter re-lays out the sheet it changed.
 #pragma once
 
 #include "RyxGrid.h"
@@ -16,6 +16,9 @@ struct TCustomRyxGrid::TSizing {
     static void InternalSetTopMargin(TCustomRyxGrid& G, Integer Value);
     static void InternalSetRightMargin(TCustomRyxGrid& G, Integer Value);
     static void InternalSetBottomMargin(TCustomRyxGrid& G, Integer Value);
+    /// Recomputes the sheet's width and/or height and the scroll ranges, with InUpdate set
+    /// meanwhile so that the scroll handling does not re-enter the size calculation.
+    static void ResizeSheet(TCustomRyxGrid& G, bool Width, bool Height);
     static void SetWidthHeight(TCustomRyxGrid& G);
     static void CalWidth(TCustomRyxGrid& G, Integer ACol);
     static void CalHeight(TCustomRyxGrid& G, Integer ARow);

@@ -16,6 +16,7 @@
 #include "GridScrolling.h"
 #include "GridSelecting.h"
 #include "GridShape.h"
+#include "GridSizing.h"
 #include "GridStructureSteps.h"
 #include "GridUpdateHold.h"
 #include "RyxGrid.h"
@@ -170,9 +171,9 @@ void TCustomRyxGrid::TStructureSteps::RemoveColumnSlot(Integer At) {
 
 // --- Common steps -----------------------------------------------------------------------------------
 
-void TCustomRyxGrid::TStructureSteps::RowCountChanged() { G.ResizeSheet(false, true); }
+void TCustomRyxGrid::TStructureSteps::RowCountChanged() { TSizing::ResizeSheet(G, false, true); }
 
-void TCustomRyxGrid::TStructureSteps::ColCountChanged() { G.ResizeSheet(true, false); }
+void TCustomRyxGrid::TStructureSteps::ColCountChanged() { TSizing::ResizeSheet(G, true, false); }
 
 void TCustomRyxGrid::TStructureSteps::RepaintFrom(TTitlePanelType Panel, Integer Index) {
     const Integer shadow = G.GetShadowWidth();

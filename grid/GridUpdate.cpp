@@ -7,6 +7,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
+#include "GridSizing.h"
 #include "GridStructureSteps.h"
 #include "../platform/vcl/ClipGuard.h"
 #include "GridRepaintRequests.h"
@@ -63,7 +64,7 @@ void TCustomRyxGrid::TStructureSteps::CloseUpdate(const TRect& R) {
     if (G.FNeedReCalHeight) {
         G.FNeedReCalHeight = false;
         G.CalTotalWH(1, 0);
-        G.ResizeSheet(false, true);
+        TSizing::ResizeSheet(G, false, true);
         G.CalViewRegion();
         if (G.FShowPagesLine) G.GetPages();
         G.UpdateControlPos();

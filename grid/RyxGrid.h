@@ -489,9 +489,6 @@ public:
     /// \cond INTERNAL
     // Running totals of the sizes and the re-layout that follows a size change.
     void CalTotalWH(Integer Kind, Integer From);
-    /// Recomputes the sheet's width and/or height and the scroll ranges, with InUpdate set
-    /// meanwhile so that the scroll handling does not re-enter the size calculation.
-    void ResizeSheet(bool Width, bool Height);
     /// \endcond
     /// Sets the page's left margin in pixels (gtInvoice only; negative values are ignored).
     void SetLeftMargin(Integer Value);

@@ -7,6 +7,7 @@
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
 #include "../grid/GridRearrange.h"
+#include "../grid/GridSizing.h"
 #include "../grid/RyxGrid.h"
 #include "GridOperations.h"
 #include "../platform/rtl/NumberText.h"
@@ -159,7 +160,7 @@ void TGridOperations::DoFilter() {
     }
 
     FGrid.CalTotalWH(1, 0);
-    FGrid.ResizeSheet(false, true);
+    TCustomRyxGrid::TSizing::ResizeSheet(FGrid, false, true);
     FGrid.CalViewRegion();
     FGrid.UpdateControlPos();
     if (FGrid.GetShowPagesLine()) FGrid.GetPages();
