@@ -32,8 +32,8 @@ namespace tarvex {
 bool TCustomRyxGrid::ErrorRow(Integer ARow) const { return FRows < 1 || FCols < 1 || ARow < 0 || ARow > FRows - 1; }
 bool TCustomRyxGrid::ErrorCol(Integer ACol) const { return FRows < 1 || FCols < 1 || ACol < 0 || ACol > FCols - 1; }
 
-/// \details A position covered by a merged area answers its own object: its master is at TCellInfo::GetMergeRow() /
-/// GetMergeCol().
+/// \details The grid owns it. A position covered by a merged area answers its own object: its master is at
+/// TCellInfo::GetMergeRow() / GetMergeCol().
 TCellInfo* TCustomRyxGrid::Cells(Integer ARow, Integer ACol) {
     if (ErrorRowCol(ARow, ACol)) return nullptr;
     const Integer index = ARow * FCols + ACol;
@@ -57,6 +57,7 @@ TCellInfo* TCustomRyxGrid::GetCellByIndex(Integer Index) const { return FCellLis
 
 Integer TCustomRyxGrid::GetCellCount() const { return FCellList ? FCellList->GetCount() : 0; }
 
+/// \details Its cells follow its settings until they have their own.
 TRyxColumn* TCustomRyxGrid::Columns(Integer Index) const { return FColumns ? FColumns->Get(Index) : nullptr; }
 
 /// \details Read only: change rows through SetRowHeight, SetRowVisible, ...
@@ -94,6 +95,7 @@ Integer TCustomRyxGrid::GetRealCol() {
     return FCol;
 }
 
+/// \details In a merged area it is the area's master.
 TCellInfo* TCustomRyxGrid::GetSelCell() {
     if (ErrorRowCol(FRow, FCol)) return nullptr;
     TCellInfo* c = Cells(FRow, FCol);
@@ -111,6 +113,7 @@ bool TCustomRyxGrid::TSelecting::EqualCellRect(TCustomRyxGrid& G, Integer Index1
     return rectOf(Index1) == rectOf(Index2);
 }
 
+/// \details The column letters and the 1-based row.
 WideString TCustomRyxGrid::GetCellLabel(Integer ARow, Integer ACol) const {
     if (ARow < 0 || ACol < 0) return WideString();
     const AnsiString letters = ColToColText(ACol);
@@ -284,6 +287,7 @@ double TCustomRyxGrid::GetPhyRowHeight(Integer ARow) const {
     return r->Visible ? r->PhyHeight : r->PhyCloneHeight;
 }
 
+/// \details The widths of the shown columns 0..ACol added up.
 Integer TCustomRyxGrid::GetColsW(Integer ACol) const {
     const TRyxColumn* c = ACol < FCols ? Columns(ACol) : nullptr;
     return c ? c->TotalWidth : 0;
@@ -346,7 +350,8 @@ bool TCustomRyxGrid::CellIsReadOnly(Integer ARow, Integer ACol) const {
     return c && c->FColGrouped && TCellState(*this).InGroupRows(ARow);
 }
 
-/// \details True out of range.
+/// \details Asked in turn: the cell's own flag, agoEditing off, a read-only bound field, a group row, then
+/// OnGetReadOnly's answer. True out of range.
 bool TCustomRyxGrid::GetCellReadOnly(Integer ARow, Integer ACol) {
     if (ErrorRowCol(ARow, ACol)) return true;
     if (TCellInfo* c = PeekCell(ARow, ACol)) return CellReadOnly(c);
@@ -381,6 +386,7 @@ TCellType TCustomRyxGrid::GetDefaultCellType(Integer ARow, Integer ACol) const {
     return own;
 }
 
+/// \details An empty slot of a bound Boolean field is a ctCheckBox, of a date field a ctDate.
 TCellType TCustomRyxGrid::GetCellType(Integer ARow, Integer ACol) const {
     if (TCellInfo* c = PeekCell(ARow, ACol)) return c->GetCellType();
     return GetDefaultCellType(ARow, ACol);
@@ -451,6 +457,7 @@ bool TCustomRyxGrid::IsStringValue(const Variant& V) {
     return V.Type() == varOleStr || V.Type() == varString;
 }
 
+/// \details Group header, footer and total rows are left out.
 Integer TCustomRyxGrid::RealRows() const {
     if (!GetGrouped()) return FRows;
     Integer n = 0;

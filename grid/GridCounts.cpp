@@ -14,7 +14,8 @@
 
 namespace tarvex {
 
-/// \details Does nothing for a negative Value or while a bound dataset with records fills the rows.
+/// \details The cells' objects are freed, the row heights go back to the default, grouping and sorting are dropped; the
+/// editor closes. Does nothing for a negative Value or while a bound dataset with records fills the rows.
 /// \throws EListError when rows x columns would exceed the cell list's capacity.
 void TCustomRyxGrid::SetRows(Integer Value) {
     if (Value < 0 || DataSetRecordCount(ActiveBodyDataSet())) return;
@@ -43,7 +44,8 @@ void TCustomRyxGrid::TShape::InterSetRows(TCustomRyxGrid& G, Integer Value) {
     G.UpdateControlPos();
 }
 
-/// \details Does nothing for a negative Value.
+/// \details The columns are fresh ones at the default width; the editor closes and the current cell goes. Does nothing
+/// for a negative Value.
 /// \throws EListError when rows x columns would exceed the cell list's capacity.
 void TCustomRyxGrid::SetCols(Integer Value) {
     if (Value < 0 || Value == FCols) return;

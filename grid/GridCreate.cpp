@@ -121,6 +121,7 @@ HCURSOR InstallCrossCursor() {
 
 }  // namespace
 
+/// \details Give it a parent to show it.
 TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     StartGridUnit();
     FSpinTimer = new TTimer(this);
@@ -382,6 +383,7 @@ TCustomForm* TCustomRyxGrid::GetTopParentForm(TControl* Control) {
     return dynamic_cast<TCustomForm*>(Control);
 }
 
+/// \details A form being loaded skips the window's own test; false without a form.
 bool TCustomRyxGrid::CanFocusControl(TControl* Control) {
     TCustomForm* form = GetParentForm(Control);
     if (!form || Control == form) return false;

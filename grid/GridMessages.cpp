@@ -25,6 +25,7 @@
 
 namespace tarvex {
 
+/// \details The grid gets the keys back afterwards.
 /// \return the pressed button's identifier (IDOK, IDYES, ...).
 Integer TCustomRyxGrid::MessageBox(const WideString& Text, const WideString& Caption, Integer Flags) {
     const HWND owner = HandleAllocated() ? FHandle : nullptr;

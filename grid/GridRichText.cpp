@@ -32,6 +32,7 @@ std::unique_ptr<TPooledRichEdit> TCustomRyxGrid::TRichCells::MakePooledRichEdit(
     return e;
 }
 
+/// \details Three are kept; borrow one with TRichEditLoan and give it back by leaving its scope.
 TRichEditList& TCustomRyxGrid::GetTempRichList() { return *FTempRichList; }
 
 // --- Drawing and measuring ---------------------------------------------------------------------------------------

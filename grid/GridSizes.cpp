@@ -121,7 +121,7 @@ void TCustomRyxGrid::SetUnitType(TUnitType Value) {
 
 // --- Row heights and column widths ------------------------------------------------------------------
 
-/// \details Nothing out of range.
+/// \details On a grid with a window OnRowHeightChanged fires. Nothing out of range.
 void TCustomRyxGrid::SetRowHeight(Integer ARow, Integer Value) {
     if (ErrorRow(ARow)) return;
     TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
@@ -210,7 +210,7 @@ void TCustomRyxGrid::SetDefaultColWidth(Integer Value) {
     FDefaultColWidth = Value;
 }
 
-/// \details Values below 1 are ignored.
+/// \details Rows fitted to their text are fitted again. Values below 1 are ignored.
 void TCustomRyxGrid::SetDefaultRowHeight(Integer Value) {
     if (Value < 1 || Value == FDefaultRowHeight) return;
     {
@@ -445,6 +445,7 @@ Integer TCustomRyxGrid::GetInnerPrintHeight() const {
 
 // --- Rectangles ----------------------------------------------------------------------------------------------
 
+/// \details For a merged master it is the master's own slot; TCellInfo::GetRect() gives the whole area.
 TRect TCustomRyxGrid::GetCellRect(Integer ARow, Integer ACol) const {
     Integer hOff = FLeftOff, vOff = FTopOff;
     if (FGridType != gtInvoice) {
@@ -460,6 +461,7 @@ TRect TCustomRyxGrid::TSizing::InternalCellRect(const TCustomRyxGrid& G, Integer
                 G.GetColsW(ACol) + G.FLeftMargin + G.FLeftOff, G.GetRowsH(ARow) + G.FTopMargin + G.FTopOff);
 }
 
+/// \details Merged areas are taken whole; empty when any index is -1.
 TRect TCustomRyxGrid::RegionRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2) const {
     if (Row1 == -1 || Col1 == -1 || Row2 == -1 || Col2 == -1) return TRect{};
     auto rectOf = [this](Integer R, Integer C) {

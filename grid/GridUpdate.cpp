@@ -27,7 +27,8 @@ void TCustomRyxGrid::BeginUpdate() {
     ++FUpdateCount;
 }
 
-/// \details An unmatched call does the same.
+/// \details The outermost bracket recalculates the formulas, settles the sizes and repaints the grid once. An unmatched
+/// call does the same.
 void TCustomRyxGrid::EndUpdate() {
     if (FUpdateCount > 0) {
         DecUpdateCount();
@@ -40,6 +41,7 @@ void TCustomRyxGrid::EndUpdate() {
     TStructureSteps(*this).CloseUpdate(TRect{});
 }
 
+/// \details The pending messages are handled first.
 void TCustomRyxGrid::EndUpdate(const TRect& R) {
     Application()->ProcessMessages();
     if (FUpdateCount > 0) --FUpdateCount;
@@ -113,7 +115,7 @@ void TCustomRyxGrid::UpdateTitlePanelSize() {
     if (FEditors.GetEditorMode()) FEditors.UpdateEdit();
 }
 
-/// \details Erase is not used.
+/// \details R is widened by 2 for the frames; nothing happens without a window. Erase is not used.
 void TCustomRyxGrid::InvalidateRect(const TRect& R, bool Erase) {
     if (!HandleAllocated()) return;
     RestoreFocus();

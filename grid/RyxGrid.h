@@ -115,87 +115,55 @@ class TRefList;
 class TCustomRyxGrid : public TCustomControl {
 public:
     // ===== Construction and destruction (GridCreate.cpp) ==================================
-    /// Makes an empty grid of 4 x 4 cells owned by AOwner (which frees it); give it a parent
-    /// to show it.
+    /// Makes an empty grid of 4 x 4 cells owned by AOwner, which frees it.
     explicit TCustomRyxGrid(TComponent* AOwner);
-    /// Frees the cells, columns, editors and placed objects the grid owns.
-    ~TCustomRyxGrid() override;
-    /// Resets the current cell and the mouse state.
-    void Init();
-    /// The component's version text, "7.2".
-    AnsiString GetVersion() const { return "7.2"; }
-    /// Does nothing: the version is read-only (kept so stored forms load).
-    void SetVersion(const AnsiString&) {}
-    /// The component's about text.
-    const AnsiString& GetAbout() const { return FAbout; }
-    /// Does nothing: the about text is read-only (kept so stored forms load).
-    void SetAbout(const AnsiString&) {}
-    /// True when the grid is its form's active control or, without a form, holds the focus.
-    bool IsActiveControl();
+    ~TCustomRyxGrid() override;  ///< Frees the cells, columns, editors and placed objects the grid owns.
+    void Init();  ///< Resets the current cell and the mouse state.
+    AnsiString GetVersion() const { return "7.2"; }  ///< The component's version text, "7.2".
+    void SetVersion(const AnsiString&) {}  ///< Does nothing: the version is read-only (kept so stored forms load).
+    const AnsiString& GetAbout() const { return FAbout; }  ///< The component's about text.
+    void SetAbout(const AnsiString&) {}  ///< Does nothing: the about text is read-only (kept so stored forms load).
+    bool IsActiveControl();  ///< True when the grid is its form's active control or, without a form, holds the focus.
     /// The form at the top of Control's parent chain; nil when there is none or Control is nil.
     static TCustomForm* GetTopParentForm(TControl* Control);
-    /// Whether Control could take the focus now: it and its form are visible and enabled (a
-    /// form being loaded skips the window's own test); false without a form.
+    /// Whether Control could take the focus now: it and its form are visible and enabled.
     static bool CanFocusControl(TControl* Control);
-    /// True while the grid is being destroyed.
-    bool GetDestroying() const { return FDestroying; }
-    /// True while the constructor runs.
-    bool GetCreating() const { return FCreating; }
+    bool GetDestroying() const { return FDestroying; }  ///< True while the grid is being destroyed.
+    bool GetCreating() const { return FCreating; }  ///< True while the constructor runs.
 
-    /// \cond INTERNAL
-    // ===== What the grid's cells, columns and title panels ask of it (GridCellSupport.cpp; the
-    //       fields: GridDataFields.cpp, GridBinding.cpp; rich text: GridRichText.cpp) ==============
-    /// The update state, the editor, the group rows, the selection and the sheet's edges as
-    /// the cells read them (grid/GridCellState.h).
-    class TCellState;
-    /// The sort mark, formulas, name tables, merged areas, column widths and title drawing the
-    /// cells, columns and title panels report (grid/GridCellSupport.h).
-    class TCellSupport;
-
-    /// Holds the update count up for a scope, a change that repaints once (grid/GridUpdateHold.h).
-    class TUpdateHold;
-    /// \endcond
-    /// An update bracket for a scope: BeginUpdate now, EndUpdate on the way out. When an
-    /// exception is already leaving, a failure of EndUpdate does not replace it.
+    // ===== What the grid's cells, columns and title panels ask of it (the bracket: GridCellSupport.cpp;
+    //       rich text: GridRichText.cpp; ForgetDataComponent: GridDataFields.cpp; the parts: below) =====
+    /// An update bracket for a scope: BeginUpdate now, EndUpdate on the way out.
     class TUpdateBracket {
     public:
-        /// Calls G->BeginUpdate().
-        explicit TUpdateBracket(TCustomRyxGrid* G);
+        explicit TUpdateBracket(TCustomRyxGrid* G);  ///< Calls G->BeginUpdate().
         /// Calls EndUpdate(); its failure propagates unless another exception is leaving.
         ~TUpdateBracket() noexcept(false);
-        /// Not copyable.
         TUpdateBracket(const TUpdateBracket&) = delete;
-        /// Not copyable.
         TUpdateBracket& operator=(const TUpdateBracket&) = delete;
 
     private:
         TCustomRyxGrid* FGrid;
         int FExceptions;
     };
-
-    /// The grid's pool of hidden rich edits for converting and measuring rich text (three
-    /// kept); borrow one with TRichEditLoan and give it back by leaving its scope.
-    TRichEditList& GetTempRichList();
+    TRichEditList& GetTempRichList();  ///< The grid's pool of hidden rich edits for converting and measuring rich text.
     /// \cond INTERNAL
-    /// Bound-field details the cells read and write (grid/GridBoundFields.h).
-    class TBoundFields;
-    /// Columns bound to a field of a data component that goes let go of it.
-    void ForgetDataComponent(TComponent* AComponent);
+    class TCellState;    // grid/GridCellState.h: the update state, editor, group rows, selection, sheet edges
+    class TCellSupport;  // grid/GridCellSupport.h: sort mark, formulas, names, merged areas, column widths
+    class TBoundFields;  // grid/GridBoundFields.h: the bound fields the cells read and write
+    class TUpdateHold;   // grid/GridUpdateHold.h: the update count held up for a scope that repaints once
+    void ForgetDataComponent(TComponent* AComponent);  ///< A data component goes: binding and columns let go of it.
     /// \endcond
 
     // ===== Options and grid type (GridOptions.cpp; the layout following the title sizes:
     //       grid/GridSizing.h) ===============================================================
     /// The set of agoXXX switches (editing, sizing, moving, clipboard, sorting, ...).
     TRyxGridOptions GetOptions() const { return FOptions; }
-    /// Sets the switches (see GetOptions); closes an open editor first.
-    void SetOptions(TRyxGridOptions Value);
-    /// True when the switch O is on.
-    bool HasOption(TRyxGridOption O) const { return FOptions.Contains(O); }
-    /// The look: gtInvoice (a form sheet on a page with margins, the default), gtExcel
-    /// (lettered column titles and numbered row titles) or gtGrid (title panels, no margins).
+    void SetOptions(TRyxGridOptions Value);  ///< Sets the switches (see GetOptions); closes an open editor first.
+    bool HasOption(TRyxGridOption O) const { return FOptions.Contains(O); }  ///< True when the switch O is on.
+    /// The look (TGridType): gtInvoice (a form sheet on a page with margins, the default), gtExcel or gtGrid.
     TGridType GetGridType() const { return FGridType; }
-    /// Sets the look (see GetGridType); scrolls to the top left.
-    void SetGridType(TGridType Value);
+    void SetGridType(TGridType Value);  ///< Sets the look (see GetGridType); scrolls to the top left.
     /// The width of the page's shadow in pixels: 3 for gtInvoice with agoShadow, else 0.
     Integer GetShadowWidth() const;
     /// The height of the column-title panel in pixels (gtExcel, gtGrid; 20).
@@ -204,20 +172,16 @@ public:
     void SetTitleHeight(Integer Value);
     /// The width of the row-title panel in pixels (gtExcel, gtGrid; 40).
     Integer GetTitleWidth() const { return FTitleWidth; }
-    /// Sets the row-title panel's width in pixels; a negative value counts as 0.
-    void SetTitleWidth(Integer Value);
+    void SetTitleWidth(Integer Value);  ///< Sets the row-title panel's width in pixels; a negative value counts as 0.
     /// The colour of the lines between title cells (grey).
     TColor GetTitleLineColor() const { return FTitleLineColor; }
-    /// Sets the colour of the lines between title cells.
-    void SetTitleLineColor(TColor Value);
+    void SetTitleLineColor(TColor Value);  ///< Sets the colour of the lines between title cells.
     /// The colour around the sheet (gtInvoice: the desk the page lies on; clAppWorkSpace).
     TColor GetBackColor() const { return FBackColor; }
-    /// Sets the colour around the sheet; repaints.
-    void SetBackColor(TColor Value);
+    void SetBackColor(TColor Value);  ///< Sets the colour around the sheet; repaints.
     /// bsSingle (a sunken border, the default) or bsNone.
     TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
-    /// Sets the border (see GetBorderStyle); the window is made again.
-    void SetBorderStyle(TFormBorderStyle Value);
+    void SetBorderStyle(TFormBorderStyle Value);  ///< Sets the border (see GetBorderStyle); the window is made again.
     /// Which scroll bars show (ssBoth by default); a view without a bar still scrolls.
     TScrollStyle GetScrollBars() const { return FScrollBars; }
     /// Sets the scroll bars shown; scrolls to the top and makes the window again.
@@ -227,27 +191,20 @@ public:
     /// Sets the image list (not owned: the grid lets go of it when it is freed); repaints.
     void SetImages(TCustomImageList* Value);
     /// \cond INTERNAL
-    // The image list's change notice: repaints.
-    void ImageListChange(TObject* Sender);
+    void ImageListChange(TObject* Sender);  ///< The image list's change notice: repaints.
     /// \endcond
-    /// Whether formulas read hidden rows and columns (false, the default: they count as
-    /// absent).
+    /// Whether formulas read hidden rows and columns (false, the default: they count as absent).
     bool GetIncludeHiddenData() const { return FIncludeHiddenData; }
-    /// Sets whether formulas read hidden rows and columns; recalculates them.
-    void SetIncludeHiddenData(bool Value);
+    void SetIncludeHiddenData(bool Value);  ///< Sets whether formulas read hidden rows and columns; recalculates them.
     /// The page's left margin in pixels (gtInvoice; 0 for the other types).
     Integer GetLeftMargin() const { return FLeftMargin; }
-    /// The page's top margin in pixels (see GetLeftMargin).
-    Integer GetTopMargin() const { return FTopMargin; }
-    /// The page's right margin in pixels (see GetLeftMargin).
-    Integer GetRightMargin() const { return FRightMargin; }
+    Integer GetTopMargin() const { return FTopMargin; }  ///< The page's top margin in pixels (see GetLeftMargin).
+    Integer GetRightMargin() const { return FRightMargin; }  ///< The page's right margin in pixels (see GetLeftMargin).
     /// The page's bottom margin in pixels (see GetLeftMargin).
     Integer GetBottomMargin() const { return FBottomMargin; }
-    /// The space in pixels between the page's left margin and the first column (gtInvoice);
-    /// the row-title width for the other types.
+    /// The space in pixels from the page's left margin to the first column (gtInvoice); else the row-title width.
     Integer GetLeftSpace() const { return FLeftSpace; }
-    /// The space in pixels above the first row (see GetLeftSpace).
-    Integer GetTopSpace() const { return FTopSpace; }
+    Integer GetTopSpace() const { return FTopSpace; }  ///< The space in pixels above the first row (see GetLeftSpace).
     /// The space in pixels right of the last column (gtInvoice; 0 otherwise).
     Integer GetRightSpace() const { return FRightSpace; }
     /// The space in pixels below the last row (gtInvoice; 0 otherwise).
@@ -255,200 +212,127 @@ public:
 
     // ===== Update bracket and repaint requests (GridUpdate.cpp; the grid's own requests:
     //       grid/GridRepaintRequests.h) ====================================================
-    /// Opens an update bracket: the window stops redrawing until the matching EndUpdate.
-    void BeginUpdate();
-    /// Closes a bracket; the outermost one recalculates the formulas, settles the sizes and
-    /// repaints the grid once.
-    void EndUpdate();
-    /// As EndUpdate(), repainting only R (client pixels; empty: all) after handling the
-    /// pending messages.
-    void EndUpdate(const TRect& R);
+    void BeginUpdate();  ///< Opens an update bracket: the window stops redrawing until the matching EndUpdate.
+    void EndUpdate();  ///< Closes a bracket; the outermost one brings the grid up to date once.
+    void EndUpdate(const TRect& R);  ///< As EndUpdate(), repainting only R (client pixels; empty: all).
+    bool GetLocking() const { return FUpdateCount > 0; }  ///< True inside an update bracket.
+    Integer GetUpdateCount() const { return FUpdateCount; }  ///< How many update brackets are open.
+    /// Asks for a repaint of R (client pixels; empty: the whole client area).
+    void InvalidateRect(const TRect& R, bool Erase);
+    /// Redraws the cell at (ARow, ACol) at once; does nothing out of range or without a window.
+    void RefreshCell(Integer ARow, Integer ACol);
+    void RefreshCell(TCellInfo* Cell);  ///< Redraws Cell at once; does nothing for nil or without a window.
     /// \cond INTERNAL
-    /// Closes a bracket without the formula and merge-flag updates.
-    void InternalEndUpdate();
-    /// Lowers the count; at 0 the formulas are updated.
-    void DecUpdateCount();
+    void InternalEndUpdate();  ///< Closes a bracket without the formula and merge-flag updates.
+    void DecUpdateCount();  ///< Lowers the count; at 0 the formulas are updated.
     /// Raises the count without switching the window's redrawing off (the cell readers).
     void IncUpdateCount() { ++FUpdateCount; }
     /// Lowers the count alone, for a hold that repaints by itself; the count left.
     Integer LowerUpdateCount() { return --FUpdateCount; }
-    /// \endcond
-    /// True inside an update bracket.
-    bool GetLocking() const { return FUpdateCount > 0; }
-    /// How many update brackets are open.
-    Integer GetUpdateCount() const { return FUpdateCount; }
-    /// \cond INTERNAL
-    // Drops every open bracket without their end work (recovery paths).
-    void ResetUpdate() { FUpdateCount = 0; }
+    void ResetUpdate() { FUpdateCount = 0; }  ///< Drops every open bracket without their end work (recovery paths).
     void UpdateTitlePanelSize();
-    /// \endcond
-    /// Asks for a repaint of R (client pixels, widened by 2 for the frames; empty: the whole
-    /// client area); does nothing without a window.
-    void InvalidateRect(const TRect& R, bool Erase);
-    /// \cond INTERNAL
     // Focus-frame restoring and single-cell redraws of the grid's own code.
     void RestoreFocus();
-    /// Repaint requests of a part of the client area, the title panels and the selection.
-    struct TRepaintRequests;
-    /// \endcond
-    /// Redraws the cell at (ARow, ACol) at once; does nothing out of range or without a window.
-    void RefreshCell(Integer ARow, Integer ACol);
-    /// Redraws Cell at once; does nothing for nil or without a window.
-    void RefreshCell(TCellInfo* Cell);
-    /// \cond INTERNAL
     void UpdateCell(TCanvas* Canvas, TCellInfo* Cell, Integer A, Integer B, bool F1, bool F2);
     void UpdateEmptyCell(TCanvas* Canvas, Integer ARow, Integer ACol, Integer A, Integer B, bool F1, bool F2);
+    struct TRepaintRequests;  ///< Repaint requests of a part of the client area, the title panels, the selection.
     /// \endcond
 
     // ===== Window messages (GridMessages.cpp) ================================================
-    /// Shows a modal message box owned by the grid (MB_XXX Flags) and gives the grid the keys
-    /// back afterwards.
+    /// Shows a modal message box owned by the grid (MB_XXX Flags).
     Integer MessageBox(const WideString& Text, const WideString& Caption, Integer Flags);
 
     // ===== Cells, rows and columns (GridAccessors.cpp, GridCounts.cpp; setting the counts
     //       without checks, freeing cells and slots: grid/GridShape.h; the selection's own
     //       steps: grid/GridSelecting.h) ===============================================
-    /// The number of rows, title and footer rows included.
-    Integer GetRows() const { return FRows; }
-    /// Makes the grid Value rows high, every cell emptied (their objects freed), row heights
-    /// at the default, grouping and sorting dropped; the editor closes.
-    void SetRows(Integer Value);
-    /// The number of columns.
-    Integer GetCols() const { return FCols; }
-    /// Makes the grid Value columns wide with fresh columns at the default width, every cell
-    /// emptied; the editor closes and the current cell goes.
-    void SetCols(Integer Value);
-    /// \cond INTERNAL
-    /// The counts set without checks, the cells, columns and slots freed.
-    struct TShape;
-    /// \endcond
-    /// Takes every row, column and cell away: the grid is 0 x 0 with no current cell.
-    void Clear();
-    /// The cell object at (ARow, ACol), 0-based, made on first access and owned by the grid;
-    /// nil out of range.
+    Integer GetRows() const { return FRows; }  ///< The number of rows, title and footer rows included.
+    void SetRows(Integer Value);  ///< Makes the grid Value rows high, every cell emptied.
+    Integer GetCols() const { return FCols; }  ///< The number of columns.
+    void SetCols(Integer Value);  ///< Makes the grid Value columns wide, every cell emptied.
+    void Clear();  ///< Takes every row, column and cell away: the grid is 0 x 0 with no current cell.
+    /// The cell object at (ARow, ACol), 0-based, made on first access; nil out of range.
     TCellInfo* Cells(Integer ARow, Integer ACol);
-    /// The cell object when one exists; never makes one (nil for an untouched position or
-    /// out of range).
+    /// The cell object when one exists; never makes one (nil for an untouched position or out of range).
     TCellInfo* PeekCell(Integer ARow, Integer ACol) const;
     /// The cell object of slot Index (row x GetCols() + column), nil when none was made.
     TCellInfo* GetCellByIndex(Integer Index) const;
-    /// The number of slots, rows x columns.
-    Integer GetCellCount() const;
-    /// The column object of column Index (0-based), whose settings its cells follow until
-    /// they have their own; nil out of range.
-    TRyxColumn* Columns(Integer Index) const;
-    /// True when ARow is no row of the grid (or the grid has no cells).
-    bool ErrorRow(Integer ARow) const;
-    /// True when ACol is no column of the grid (or the grid has no cells).
-    bool ErrorCol(Integer ACol) const;
+    Integer GetCellCount() const;  ///< The number of slots, rows x columns.
+    TRyxColumn* Columns(Integer Index) const;  ///< The column object of column Index (0-based); nil out of range.
+    bool ErrorRow(Integer ARow) const;  ///< True when ARow is no row of the grid (or the grid has no cells).
+    bool ErrorCol(Integer ACol) const;  ///< True when ACol is no column of the grid (or the grid has no cells).
     /// True when (ARow, ACol) is no position of the grid.
     bool ErrorRowCol(Integer ARow, Integer ACol) const { return ErrorRow(ARow) || ErrorCol(ACol); }
-    /// The row's record (height, visibility, group row type, bound record number); nil out
-    /// of range.
+    /// The row's record (height, visibility, group row type, bound record number); nil out of range.
     const TRowInfo* GetRowInfo(Integer ARow) const;
-    /// \cond INTERNAL
-    /// The row's record to change in place; nil out of range. The sheet's sizes follow
-    /// only with CalTotalWH.
-    TRowInfo* EditRowInfo(Integer ARow);
-    /// \endcond
     /// Whether the row is shown (not hidden by SetRowVisible); true out of range.
     bool GetRowVisible(Integer ARow) const;
-    /// Hides or shows a row; a shown row gets back the height it had.
-    void SetRowVisible(Integer ARow, bool Value);
-    /// Whether the column is shown; true out of range.
-    bool GetColVisible(Integer ACol) const;
+    void SetRowVisible(Integer ARow, bool Value);  ///< Hides or shows a row; a shown row gets back the height it had.
+    bool GetColVisible(Integer ACol) const;  ///< Whether the column is shown; true out of range.
     /// Hides or shows a column (TRyxColumn::SetVisible); nothing out of range.
     void SetColVisible(Integer ACol, bool Value);
-    /// What a row is in a grouped grid.
-    Integer RowType(Integer ARow, Integer& State, Integer& GroupCol) const;
+    Integer RowType(Integer ARow, Integer& State, Integer& GroupCol) const;  ///< What a row is in a grouped grid.
     /// ARow when it is shown, else the next shown row below it (ARow itself when none).
     Integer GetNextVisibleRow(Integer ARow) const;
     /// ACol when it is shown, else the next shown column right of it (ACol when none).
     Integer GetNextVisibleCol(Integer ACol) const;
     /// The row of slot Index; -1 for a negative Index or a grid without columns.
     Integer GetRowByIndex(Integer Index) const;
-    /// The column of slot Index; -1 as GetRowByIndex.
-    Integer GetColByIndex(Integer Index) const;
-    /// The current (focus) row; -1 when there is no current cell.
-    Integer GetRow();
-    /// The current (focus) column; -1 when there is no current cell.
-    Integer GetCol();
-    /// The current row as the focus was last placed; -1 when none or out of range.
-    Integer GetRealRow();
-    /// The current column as the focus was last placed; -1 when none or out of range.
-    Integer GetRealCol();
-    /// The cell object of the current cell (the master when it lies in a merged area),
-    /// made when needed; nil when there is no current cell.
+    Integer GetColByIndex(Integer Index) const;  ///< The column of slot Index; -1 as GetRowByIndex.
+    Integer GetRow();  ///< The current (focus) row; -1 when there is no current cell.
+    Integer GetCol();  ///< The current (focus) column; -1 when there is no current cell.
+    Integer GetRealRow();  ///< The current row as the focus was last placed; -1 when none or out of range.
+    Integer GetRealCol();  ///< The current column as the focus was last placed; -1 when none or out of range.
+    /// The cell object of the current cell, made when needed; nil when there is no current cell.
     TCellInfo* GetSelCell();
-    /// The spreadsheet name of a position: column letters and 1-based row ("B3" for (2, 1));
-    /// empty for a negative row or column.
+    /// The spreadsheet name of a position ("B3" for (2, 1)); empty for a negative row or column.
     WideString GetCellLabel(Integer ARow, Integer ACol) const;
-    /// The selected block (widened over the merged areas it touches); (-1, -1, -1, -1) when
-    /// nothing is selected.
+    /// The selected block (widened over the merged areas it touches); (-1, -1, -1, -1) when none.
     TCellArea GetSelectionArea() const;
     /// ACol when it is shown, else the nearest shown column left of it (ACol when none).
     Integer GetPriorVisibleCol(Integer ACol) const;
     /// ARow when it is shown, else the nearest shown row above it (ARow when none).
     Integer GetPriorVisibleRow(Integer ARow) const;
-    /// The column's width in pixels (a hidden column: the width it shows again at); 0 out of
-    /// range.
+    /// The column's width in pixels (a hidden column: the width it shows again at); 0 out of range.
     Integer GetColWidth(Integer ACol) const;
     /// The row's height in pixels (a hidden row: the height it shows again at); 0 out of range.
     Integer GetRowHeight(Integer ARow) const;
-    /// The column's width in the unit of GetUnitType(); 0 out of range.
-    double GetPhyColWidth(Integer ACol) const;
-    /// The row's height in the unit of GetUnitType(); 0 out of range.
-    double GetPhyRowHeight(Integer ARow) const;
-    /// The right edge of column ACol from the sheet's left edge in pixels (the widths of the
-    /// shown columns 0..ACol); 0 out of range.
+    double GetPhyColWidth(Integer ACol) const;  ///< The column's width in the unit of GetUnitType(); 0 out of range.
+    double GetPhyRowHeight(Integer ARow) const;  ///< The row's height in the unit of GetUnitType(); 0 out of range.
+    /// The right edge of column ACol from the sheet's left edge in pixels; 0 out of range.
     Integer GetColsW(Integer ACol) const;
     /// The bottom edge of row ARow from the sheet's top in pixels; 0 out of range.
     Integer GetRowsH(Integer ARow) const;
-    /// The sheet's whole width in pixels: the columns, the page margins and the shadow.
-    Integer GetGridWidth() const;
-    /// The sheet's whole height in pixels: the rows, the page margins and the shadow.
-    Integer GetGridHeight() const;
+    Integer GetGridWidth() const;  ///< The sheet's whole width in pixels: the columns, the page margins and the shadow.
+    Integer GetGridHeight() const;  ///< The sheet's whole height in pixels: the rows, the page margins and the shadow.
+    bool GetCellReadOnly(Integer ARow, Integer ACol);  ///< Whether the user may not edit the position.
+    /// The type of a position: the cell's, or for an empty slot its column's.
+    TCellType GetCellType(Integer ARow, Integer ACol) const;
+    /// The back colour of a position: the cell's, else its column's; the control's colour out of range.
+    TColor GetCellBackColor(Integer ARow, Integer ACol) const;
+    Integer RealRows() const;  ///< The number of data rows: all rows, or while grouped only the rows of records.
+    /// The rich text editor while it is open on the current cell; nil otherwise.
+    TInplaceRichEdit* GetRichEdit() const { return FEditors.GetRichEdit(); }
     /// \cond INTERNAL
+    struct TShape;  ///< The counts set without checks, the cells, columns and slots freed.
+    /// The row's record to change in place; nil out of range. The sheet's sizes follow only with CalTotalWH.
+    TRowInfo* EditRowInfo(Integer ARow);
     // Print-zoom geometry and drawing helpers of the painter and the print engine.
     TRect GetCellPrintRect(Integer ARow, Integer ACol) const;
     static TRect GetDrawRect(const TRect& R, Integer W, Integer H, TAlignment Align, TVerAlignment VerAlign);
     bool CellIsReadOnly(Integer ARow, Integer ACol) const;
-    /// \endcond
-    /// Whether the user may not edit the position: the cell's own flag, agoEditing off, a
-    /// read-only bound field, a group row, then OnGetReadOnly's answer.
-    bool GetCellReadOnly(Integer ARow, Integer ACol);
-    /// \cond INTERNAL
     TAlignment GetDefaultAlignment(Integer ARow, Integer ACol) const;
     TCellType GetDefaultCellType(Integer ARow, Integer ACol) const;
-    /// \endcond
-    /// The type of a position: the cell's, or for an empty slot its column's (a bound Boolean
-    /// field: ctCheckBox, a date field: ctDate).
-    TCellType GetCellType(Integer ARow, Integer ACol) const;
-    /// The back colour of a position: the cell's, else its column's; the control's colour out
-    /// of range.
-    TColor GetCellBackColor(Integer ARow, Integer ACol) const;
-    /// \cond INTERNAL
     /// Whether the top (bottom) grid line of a cell is drawn, grouped rows and overrides included.
     bool GetCellTopLine(Integer ARow, Integer ACol);
     bool GetCellBottomLine(Integer ARow, Integer ACol);
     static bool IsStringValue(const Variant& V);
-    /// \endcond
-    /// The number of data rows: all rows, or while grouped only the rows of records (group
-    /// header, footer and total rows left out).
-    Integer RealRows() const;
-    /// \cond INTERNAL
     // Colours, 3-D neighbours, focus placing and re-layout steps of the painter and editors.
     TColor GetCellDrawColor(TCellInfo* Cell);
     /// The selection tint: 0.4 of Color and 0.6 of the focus colour per channel.
     TColor GetTransColor(TColor Color) const;
     bool PrecedingCol3D(Integer ARow, Integer ACol);
     bool PrecedingRow3D(Integer ARow, Integer ACol);
-    /// \endcond
-    /// The rich text editor while it is open on the current cell; nil otherwise.
-    TInplaceRichEdit* GetRichEdit() const { return FEditors.GetRichEdit(); }
-    /// \cond INTERNAL
-    /// The focus placed and a row selected whole.
-    struct TSelecting;
+    struct TSelecting;  ///< The focus placed and a row selected whole.
     void UpdateFields();
     /// \endcond
 
@@ -456,26 +340,20 @@ public:
     //       without checks, the spaces, runs of hidden lines: grid/GridSizing.h) ===========
     /// The unit of the Phy sizes and margins: utPixel (the default), utMillimeter or utInch.
     TUnitType GetUnitType() const { return FUnitType; }
-    /// Sets the unit (see GetUnitType); the sizes kept in the unit are converted, the pixel
-    /// sizes stay.
+    /// Sets the unit (see GetUnitType); the sizes kept in the unit are converted, the pixel sizes stay.
     void SetUnitType(TUnitType Value);
-    /// A width of Pixels screen pixels in the current unit.
-    double PixelToPhyWidth(Integer Pixels) const;
+    double PixelToPhyWidth(Integer Pixels) const;  ///< A width of Pixels screen pixels in the current unit.
     /// A height of Pixels screen pixels in the current unit (millimetres rounded to whole ones).
     double PixelToPhyHeight(Integer Pixels) const;
-    /// A width in the current unit in screen pixels, rounded.
-    Integer PhyToPixelWidth(double Value) const;
-    /// A height in the current unit in screen pixels, rounded.
-    Integer PhyToPixelHeight(double Value) const;
-    /// Sets the row's height in pixels (0 hides it; a positive height shows a hidden row);
-    /// on a grid with a window OnRowHeightChanged fires.
+    Integer PhyToPixelWidth(double Value) const;  ///< A width in the current unit in screen pixels, rounded.
+    Integer PhyToPixelHeight(double Value) const;  ///< A height in the current unit in screen pixels, rounded.
+    /// Sets the row's height in pixels (0 hides it; a positive height shows a hidden row).
     void SetRowHeight(Integer ARow, Integer Value);
     /// Sets the row's height in the current unit (negative counts as 0); as SetRowHeight.
     void SetPhyRowHeight(Integer ARow, double Value);
     /// Sets the column's width in pixels (TRyxColumn::SetWidth); nothing out of range.
     void SetColWidth(Integer ACol, Integer Value);
-    /// Sets the column's width in the current unit (TRyxColumn::SetPhyWidth); nothing out
-    /// of range.
+    /// Sets the column's width in the current unit (TRyxColumn::SetPhyWidth); nothing out of range.
     void SetPhyColWidth(Integer ACol, double Value);
     /// The width in pixels of a new column (60 by default).
     Integer GetDefaultColWidth() const { return FDefaultColWidth; }
@@ -483,88 +361,47 @@ public:
     void SetDefaultColWidth(Integer Value);
     /// The height in pixels of a new row, and the least height of a row fitted to its text.
     Integer GetDefaultRowHeight() const { return FDefaultRowHeight; }
-    /// Sets the default row height in pixels; rows at the old default take the new one and
-    /// rows fitted to their text are fitted again.
+    /// Sets the default row height in pixels; rows at the old default take the new one.
     void SetDefaultRowHeight(Integer Value);
-    /// \cond INTERNAL
-    // Running totals of the sizes and the re-layout that follows a size change.
-    void CalTotalWH(Integer Kind, Integer From);
-    /// \endcond
     /// Sets the page's left margin in pixels (gtInvoice only; negative values are ignored).
     void SetLeftMargin(Integer Value);
-    /// Sets the page's top margin in pixels (as SetLeftMargin).
-    void SetTopMargin(Integer Value);
-    /// Sets the page's right margin in pixels (as SetLeftMargin).
-    void SetRightMargin(Integer Value);
-    /// Sets the page's bottom margin in pixels (as SetLeftMargin).
-    void SetBottomMargin(Integer Value);
-    /// The page's left margin in the current unit.
-    double GetPhyLeftMargin() const { return FPhyLeftMargin; }
-    /// The page's top margin in the current unit.
-    double GetPhyTopMargin() const { return FPhyTopMargin; }
-    /// The page's right margin in the current unit.
-    double GetPhyRightMargin() const { return FPhyRightMargin; }
-    /// The page's bottom margin in the current unit.
-    double GetPhyBottomMargin() const { return FPhyBottomMargin; }
-    /// Sets the page's left margin in the current unit (gtInvoice only; negative values are
-    /// ignored).
+    void SetTopMargin(Integer Value);  ///< Sets the page's top margin in pixels (as SetLeftMargin).
+    void SetRightMargin(Integer Value);  ///< Sets the page's right margin in pixels (as SetLeftMargin).
+    void SetBottomMargin(Integer Value);  ///< Sets the page's bottom margin in pixels (as SetLeftMargin).
+    double GetPhyLeftMargin() const { return FPhyLeftMargin; }  ///< The page's left margin in the current unit.
+    double GetPhyTopMargin() const { return FPhyTopMargin; }  ///< The page's top margin in the current unit.
+    double GetPhyRightMargin() const { return FPhyRightMargin; }  ///< The page's right margin in the current unit.
+    double GetPhyBottomMargin() const { return FPhyBottomMargin; }  ///< The page's bottom margin in the current unit.
+    /// Sets the page's left margin in the current unit (gtInvoice only; negative values are ignored).
     void SetPhyLeftMargin(double Value);
-    /// Sets the page's top margin in the current unit (as SetPhyLeftMargin).
-    void SetPhyTopMargin(double Value);
-    /// Sets the page's right margin in the current unit (as SetPhyLeftMargin).
-    void SetPhyRightMargin(double Value);
+    void SetPhyTopMargin(double Value);  ///< Sets the page's top margin in the current unit (as SetPhyLeftMargin).
+    void SetPhyRightMargin(double Value);  ///< Sets the page's right margin in the current unit (as SetPhyLeftMargin).
     /// Sets the page's bottom margin in the current unit (as SetPhyLeftMargin).
     void SetPhyBottomMargin(double Value);
-    /// Sets the space in pixels left of the first column (gtInvoice only; negative values
-    /// are ignored).
+    /// Sets the space in pixels left of the first column (gtInvoice only; negative values are ignored).
     void SetLeftSpace(Integer Value);
-    /// Sets the space in pixels above the first row (as SetLeftSpace).
-    void SetTopSpace(Integer Value);
-    /// Sets the space in pixels right of the last column (as SetLeftSpace).
-    void SetRightSpace(Integer Value);
-    /// Sets the space in pixels below the last row (as SetLeftSpace).
-    void SetBottomSpace(Integer Value);
-    /// \cond INTERNAL
-    /// Sizes set without checks, the spaces beside the frozen lines, runs of hidden lines.
-    struct TSizing;
-    /// \endcond
-    /// The width of all columns in pixels.
-    Integer GetInnerWidth() const;
-    /// The height of all rows in pixels.
-    Integer GetInnerHeight() const;
-    /// \cond INTERNAL
-    Integer GetInnerPrintWidth() const;
-    Integer GetInnerPrintHeight() const;
-    /// \endcond
-    /// The rectangle of the slot (ARow, ACol) in client pixels as the view is scrolled now
-    /// (a merged master's own slot: TCellInfo::GetRect() gives the whole area).
+    void SetTopSpace(Integer Value);  ///< Sets the space in pixels above the first row (as SetLeftSpace).
+    void SetRightSpace(Integer Value);  ///< Sets the space in pixels right of the last column (as SetLeftSpace).
+    void SetBottomSpace(Integer Value);  ///< Sets the space in pixels below the last row (as SetLeftSpace).
+    Integer GetInnerWidth() const;  ///< The width of all columns in pixels.
+    Integer GetInnerHeight() const;  ///< The height of all rows in pixels.
+    /// The rectangle of the slot (ARow, ACol) in client pixels as the view is scrolled now.
     TRect GetCellRect(Integer ARow, Integer ACol) const;
-    /// The client rectangle from the top-left corner of (Row1, Col1) to the bottom-right of
-    /// (Row2, Col2), merged areas taken whole; empty when any index is -1.
+    /// The client rectangle from the top-left of (Row1, Col1) to the bottom-right of (Row2, Col2).
     TRect RegionRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2) const;
-    /// Scrolls the view so that the cell is in sight.
-    bool ShowCell(Integer ARow, Integer ACol);
-    /// \cond INTERNAL
-    void UpdatePanelRect(TTitlePanelType Panel, const TRect& Rect);
-    /// \endcond
-    /// The colour of the grid lines between cells (silver).
-    TColor GetLineColor() const { return FLineColor; }
-    /// Sets the colour of the grid lines; repaints.
-    void SetLineColor(TColor Value);
+    bool ShowCell(Integer ARow, Integer ACol);  ///< Scrolls the view so that the cell is in sight.
+    TColor GetLineColor() const { return FLineColor; }  ///< The colour of the grid lines between cells (silver).
+    void SetLineColor(TColor Value);  ///< Sets the colour of the grid lines; repaints.
     /// The extra spacing between lines of rich text, in millimetres.
     double GetRTFLineSpace() const { return FRTFLineSpace; }
-    /// Sets the rich-text line spacing in millimetres (see GetRTFLineSpace).
-    void SetRTFLineSpace(double Value);
-    /// The rich-text line spacing in twips.
-    Integer GetLineSpace() const { return FLineSpace; }
+    void SetRTFLineSpace(double Value);  ///< Sets the rich-text line spacing in millimetres (see GetRTFLineSpace).
+    Integer GetLineSpace() const { return FLineSpace; }  ///< The rich-text line spacing in twips.
     /// Pixels across in millimetres at the screen's resolution.
     double PixelToXmm(Integer Pixels) const { return tarvex::PixelToXmm(Pixels); }
     /// Pixels down in millimetres at the screen's resolution, rounded to whole millimetres.
     double PixelToYmm(Integer Pixels) const { return tarvex::PixelToYmm(Pixels); }
-    /// Pixels across in inches.
-    double PixelToXInch(Integer Pixels) const { return tarvex::PixelToXInch(Pixels); }
-    /// Pixels down in inches.
-    double PixelToYInch(Integer Pixels) const { return tarvex::PixelToYInch(Pixels); }
+    double PixelToXInch(Integer Pixels) const { return tarvex::PixelToXInch(Pixels); }  ///< Pixels across in inches.
+    double PixelToYInch(Integer Pixels) const { return tarvex::PixelToYInch(Pixels); }  ///< Pixels down in inches.
     /// Millimetres across in screen pixels, rounded.
     Integer XmmToPixel(double Value) const { return tarvex::XmmToPixel(Value); }
     /// Millimetres down in screen pixels, rounded.
@@ -573,6 +410,13 @@ public:
     Integer XInchToPixel(double Value) const { return tarvex::XInchToPixel(Value); }
     /// Inches down in screen pixels, rounded.
     Integer YInchToPixel(double Value) const { return tarvex::YInchToPixel(Value); }
+    /// \cond INTERNAL
+    void CalTotalWH(Integer Kind, Integer From);  ///< The running totals of the sizes from line From on.
+    struct TSizing;  ///< Sizes set without checks, the spaces beside the frozen lines, runs of hidden lines.
+    Integer GetInnerPrintWidth() const;
+    Integer GetInnerPrintHeight() const;
+    void UpdatePanelRect(TTitlePanelType Panel, const TRect& Rect);
+    /// \endcond
 
     /// \cond INTERNAL
     // ===== Frame and line lookups (cells/CellFrames.cpp) ======================================
