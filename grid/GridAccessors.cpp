@@ -377,12 +377,12 @@ TAlignment TCustomRyxGrid::GetDefaultAlignment(Integer, Integer ACol) const {
 TCellType TCustomRyxGrid::GetDefaultCellType(Integer ARow, Integer ACol) const {
     const TRyxColumn* c = Columns(ACol);
     const TCellType own = c ? c->GetCellType() : ctEdit;
-    const TBoundFields fields(*this);
     TField* f = MasterDBField(ARow, ACol);
-    if (!f && IsBodyDBCell(ARow, ACol)) f = fields.BodyField(ACol);
+    if (!f && IsBodyDBCell(ARow, ACol)) f = TBoundFields(*this).BodyField(ACol);
     if (!f) return own;
-    if (fields.FieldIsBoolean(f) || (c && c->GetValueChecked() != c->GetValueUnChecked())) return ctCheckBox;
-    if (fields.FieldIsDate(f)) return ctDate;
+    if (TBoundFields(*this).FieldIsBoolean(f) || (c && c->GetValueChecked() != c->GetValueUnChecked()))
+        return ctCheckBox;
+    if (TBoundFields(*this).FieldIsDate(f)) return ctDate;
     return own;
 }
 

@@ -57,10 +57,6 @@ void TCustomRyxGrid::TCellSupport::SortBroken(Integer ACol) {
     if (G.FTopPanel) G.FTopPanel->Invalidate();
 }
 
-void TCustomRyxGrid::TCellSupport::FormulaTextChanged(Integer ARow, Integer ACol) {
-    if (G.FUpdateCount == 0) RecalcDependants(ARow, ACol);
-}
-
 void TCustomRyxGrid::TCellSupport::RecalcDependants(Integer ARow, Integer ACol) {
     G.FFormulas->ClearUpdated();
     G.FFormulas->UpdateFormulaFromCell(ARow, ACol);

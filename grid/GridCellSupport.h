@@ -15,8 +15,10 @@ public:
     /// A cell of the sorted column changed: the sort mark goes.
     void SortBroken(Integer ACol);
     /// The text at (ARow, ACol) changed: the formulas that read it follow, unless a bracket
-    /// is open (its end recalculates them all).
-    void FormulaTextChanged(Integer ARow, Integer ACol);
+    /// is open (its end recalculates them all). Inline: every text a cell takes passes here.
+    void FormulaTextChanged(Integer ARow, Integer ACol) {
+        if (G.FUpdateCount == 0) RecalcDependants(ARow, ACol);
+    }
     /// The formulas that read (ARow, ACol) are recalculated now.
     void RecalcDependants(Integer ARow, Integer ACol);
     /// A row (Rows) or column was hidden or shown: the formulas that read it follow.
