@@ -11,6 +11,12 @@ namespace {
 
 TBackendKind GKind = bkHeadless;
 
+// A variable set empty (DISPLAY= program) names no display, as if it were not set.
+bool Named(const char* Name) {
+    const char* value = std::getenv(Name);
+    return value && *value;
+}
+
 }  // namespace
 
 void NoteBackend(TBackendKind Kind) { GKind = Kind; }
@@ -23,7 +29,7 @@ bool StartSdlDisplay() { return false; }
 TBackendKind StartBackend(bool WantScreen) {
     const char* env = std::getenv("TARVEX_BACKEND");
     std::string choice = env ? env : "";
-    bool screen = WantScreen && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+    bool screen = WantScreen && (Named("DISPLAY") || Named("WAYLAND_DISPLAY"));
     if (choice == "headless") screen = false;
     else if (choice == "sdl") screen = true;
     if (screen && StartSdlDisplay()) return bkSdl;

@@ -76,6 +76,15 @@ public:
             std::fprintf(stderr, "tarvex: no screen (%s)\n", SDL_GetError());
             return false;
         }
+        // Without a display SDL settles on a driver whose windows nobody sees: a program
+        // waiting for its user to close one would wait forever. Only asked for by name
+        // (SDL_VIDEODRIVER) is it a screen.
+        if (const char* driver = SDL_GetCurrentVideoDriver(); driver && !std::getenv("SDL_VIDEODRIVER") &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            std::fprintf(stderr, "tarvex: no screen (SDL found only its %s display)\n", driver);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
         if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0) {
             TXClient::KeepGoingOnErrors();
             // The keyboard learns which of SDL's key events are keys and which are its

@@ -5,6 +5,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/Headless.h"
@@ -177,6 +182,59 @@ TEST(SdlDisplay, InputForAWindowThatIsGoneIsDropped) {
     }
     DestroyWindow(stays);
     SetDisplay(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The variables of a case set for its span, and put back as they were after it.
+class TEnvironment {
+public:
+    explicit TEnvironment(std::initializer_list<std::pair<const char*, const char*>> Values) {
+        for (const auto& [name, value] : Values) {
+            const char* was = std::getenv(name);
+            FKept.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
+            if (value) setenv(name, value, 1);
+            else unsetenv(name);
+        }
+    }
+    ~TEnvironment() {
+        for (const auto& [name, value] : FKept)
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+    }
+    TEnvironment(const TEnvironment&) = delete;
+    TEnvironment& operator=(const TEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> FKept;
+};
+
+// Where no display is named, a program that asks for the screen runs without one: it must not
+// open windows nobody sees and wait for them to be closed.
+TEST(ScreenChoice, NoNamedDisplayMeansNoScreen) {
+    struct TCase {
+        const char* What;
+        const char* Display;
+        const char* Wayland;
+        const char* Backend;
+    };
+    const TCase cases[] = {
+        {"DISPLAY set empty", "", nullptr, nullptr},
+        {"WAYLAND_DISPLAY set empty", nullptr, "", nullptr},
+        {"both set empty", "", "", nullptr},
+        {"the screen asked for by name, with no display", nullptr, nullptr, "sdl"},
+    };
+    for (const TCase& c : cases) {
+        TEnvironment env{{"DISPLAY", c.Display},
+                         {"WAYLAND_DISPLAY", c.Wayland},
+                         {"TARVEX_BACKEND", c.Backend},
+                         {"SDL_VIDEODRIVER", nullptr}};
+        EXPECT_EQ(StartBackend(true), bkHeadless) << c.What;
+        EXPECT_TRUE(GetDisplay().IsHeadless()) << c.What;
+        SetDisplay(nullptr);
+    }
 }
 
 }  // namespace
