@@ -182,8 +182,11 @@ TGridBodyReader::TGridBodyReader(std::string_view Packed, bool) {
     FSize = size_t(n);
     FPackedData = Packed.substr(4);
     // As many threads as the load makes cells on: the cells of a chunk are made where it is
-    // unpacked (SetChunkHook), which is most of a load's work.
-    FChunks = TChunkInflater::Open(FPackedData, FSize, std::max(2u, GridFileThreadsFor(FSize)));
+    // unpacked (SetChunkHook), which is most of a load's work. A process held to one core
+    // unpacks on the reading thread: workers there only take turns with it, and the chunks
+    // they unpack ahead have left the cache by the time their cells are made.
+    FChunks = TChunkInflater::Open(FPackedData, FSize,
+                                   UsableCores() == 1 ? 1u : std::max(2u, GridFileThreadsFor(FSize)));
     if (FChunks) return;
     {
         auto whole = std::make_unique<TWholeBody>(FSize);

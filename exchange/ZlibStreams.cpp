@@ -959,14 +959,16 @@ void TChunkInflater::Launch() {
         if (!into->Decompressor) throw std::bad_alloc();
         into->Result.reset();
         // A chunk of a few bytes (the stream's end, or a run of markers in made-up data) is
-        // unpacked when it is asked for, on the reader's thread: a thread costs more.
+        // unpacked when it is asked for, on the reader's thread: a thread costs more. So is
+        // every chunk on one thread: the reader then takes its bytes while they are still in
+        // the cache, where a worker's chunks, unpacked ahead, have left it by then.
         auto work = [in, last, most = FPlainSize, hook = FHook, Into = std::move(into)]() mutable {
             Unpack(in, last, most, *Into);
             if (hook && Into->Sound && Into->Size > 0)
                 Into->Result = hook(std::string_view(reinterpret_cast<const char*>(Into->Data), Into->Size));
             return std::move(Into);
         };
-        if (in.size() < 1024) {
+        if (in.size() < 1024 || FThreads == 1) {
             FPending.push_back(std::async(std::launch::deferred, std::move(work)));
         } else {
             FPending.push_back(TChunkWorkers::Shared().Submit(std::move(work)));

@@ -1,5 +1,6 @@
 // A grid file's cells made on several threads: the sheet is the one a load on its own thread
 // makes, from every kind of record, in files packed in chunks, packed whole, plain or damaged.
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "GridFileFixture.h"
 #include "cells/CellInfo.h"
+#include "exchange/ChunkWorkers.h"
 #include "exchange/GridFile.h"
 #include "exchange/ZlibStreams.h"
 #include "grid/GridExchangePart.h"
@@ -106,6 +108,32 @@ TEST_F(GridFileThreads, EveryKindOfRecordLoadsAsOnOneThread) {
         }
     }
     EXPECT_TRUE(SameBytes(plain, Save(Other)));
+}
+
+// A process held to one core unpacks the chunks on its reading thread as it reads them, with
+// no worker: the sheet is the same.
+TEST_F(GridFileThreads, HeldToOneCoreLoadsAsOnOneThread) {
+    FillEveryKind(Grid);
+    const std::string packed = Save(Grid, true);
+    const std::string one = LoadOn(1, packed);
+    const std::vector<std::string> oneCells = Cells;
+    cpu_set_t all, single;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&single);
+    for (int k = 0; k < CPU_SETSIZE; ++k)
+        if (CPU_ISSET(k, &all)) {
+            CPU_SET(k, &single);
+            break;
+        }
+    struct TAllCores {
+        cpu_set_t& All;
+        ~TAllCores() { sched_setaffinity(0, sizeof All, &All); }
+    } back{all};
+    ASSERT_EQ(sched_setaffinity(0, sizeof single, &single), 0);
+    ASSERT_EQ(UsableCores(), 1u);
+    EXPECT_TRUE(SameBytes(LoadOn(0, packed), one));
+    EXPECT_EQ(Cells, oneCells);
+    EXPECT_EQ(Other->GetCellText(2399, 9), u"r2399c9");
 }
 
 // A grid read from another as its body is made (the Cell Designer's copy and its way back) is

@@ -190,13 +190,23 @@ std::string ChunkPacked(const std::vector<std::string>& Chunks, unsigned Threads
 }
 
 // The chunks as TChunkInflater answers them, joined; Sound says whether it got to the end.
-std::string ChunkUnpacked(const std::string& Packed, size_t PlainSize, bool& Sound) {
+std::string ChunkUnpackedOn(unsigned Threads, const std::string& Packed, size_t PlainSize, bool& Sound) {
     std::string all;
-    const auto chunks = TChunkInflater::Open(Packed, PlainSize, 3);
+    const auto chunks = TChunkInflater::Open(Packed, PlainSize, Threads);
     Sound = false;
     if (!chunks) return all;
     std::string_view piece;
     while ((Sound = chunks->Next(piece)) && !piece.empty()) all += piece;
+    return all;
+}
+
+// The same on three workers and on the reader's thread alone, which must answer alike.
+std::string ChunkUnpacked(const std::string& Packed, size_t PlainSize, bool& Sound) {
+    bool alone = false;
+    const std::string onReader = ChunkUnpackedOn(1, Packed, PlainSize, alone);
+    const std::string all = ChunkUnpackedOn(3, Packed, PlainSize, Sound);
+    EXPECT_EQ(onReader, all);
+    EXPECT_EQ(alone, Sound);
     return all;
 }
 
