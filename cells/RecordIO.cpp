@@ -78,18 +78,6 @@ bool TRecordReader::Text(WideString& V, Integer Version) {
     return true;
 }
 
-bool TRecordReader::Blob(std::string_view& V) {
-    int32_t n;
-    if (Left() < 4) return false;
-    std::memcpy(&n, Here(), 4);
-    if (n > 0 && size_t(n) > Left() - 4) return false;
-    FPos += 4;
-    const size_t take = n > 0 ? size_t(n) : 0;
-    V = std::string_view(reinterpret_cast<const char*>(Here()), take);
-    FPos += take;
-    return true;
-}
-
 std::string_view StreamRest(TStream* Stream, std::string& Buffer) {
     const Int64 pos = Stream->GetPosition(), size = Stream->GetSize();
     if (pos < 0 || pos >= size) return {};

@@ -159,8 +159,19 @@ public:
     // A stream text of the given format version (ANSI bytes below 9). A count of 0 or below
     // is the empty text and takes the count only; a count past the bytes left takes nothing.
     bool Text(WideString& V, Integer Version);
-    // A count and that many bytes; a count of 0 or below is none.
-    bool Blob(std::string_view& V);
+    // A count and that many bytes; a count of 0 or below is none. Inline: a grid file's reader
+    // takes two of every cell's record.
+    bool Blob(std::string_view& V) {
+        int32_t n;
+        if (Left() < 4) return false;
+        std::memcpy(&n, Here(), 4);   // little-endian machine
+        if (n > 0 && size_t(n) > Left() - 4) return false;
+        FPos += 4;
+        const size_t take = n > 0 ? size_t(n) : 0;
+        V = std::string_view(reinterpret_cast<const char*>(Here()), take);
+        FPos += take;
+        return true;
+    }
 
 private:
     bool Raw(void* Out, size_t N) {
