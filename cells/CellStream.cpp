@@ -660,13 +660,31 @@ TCellInfo* TCellInfo::FromPlainRecord(TCustomRyxGrid* AOwner, Integer ARow, Inte
         text = r.Here();
         r.Skip(units * 2);
         if (units >= 2 && text[0] == u'=' && text[1] == 0 && !(text[2] == u'=' && text[3] == 0)) return false;
+        std::string_view bytes;
+        // Where all of the record's fixed fields are there, as in every record a save
+        // writes, the same steps as below on fields at their fixed places, taken in one go.
+        constexpr size_t counts = 8 * 4, fixed = 4 + 1 + 4 + 4 + CellAttributeBytes + 8 + CellLayoutBytes;
+        if (r.Left() >= counts + fixed + 4) {
+            const size_t left = r.Left();
+            int32_t c[8];   // the five texts', the items', the picture's and the font name's counts
+            std::memcpy(c, r.Here(), sizeof c);
+            if (c[0] > 1 || c[1] > 1 || c[2] > 1 || c[3] > 1 || c[4] > 1 || c[5] > 1 || c[5] == EmptyOwnItems)
+                return false;
+            // A picture makes no plain record, unless its bytes are cut short.
+            if (c[6] > 0) return size_t(c[6]) > left - 7 * 4;
+            if (c[7] > 1) return false;
+            int32_t hint;
+            std::memcpy(&hint, r.Here() + counts + fixed, 4);
+            r.Skip(counts + fixed + 4);
+            if (!r.Skip(size_t(std::max(hint, 0)) + 14)) return true;
+            return !r.Blob(bytes) || bytes.empty();
+        }
         // Left and right text, name, tag, mask; then the items, whose count of -1 empties a
         // list of the cell's own.
         for (int k = 0; k < 6; ++k) {
             if (!r.I32(n)) return true;
             if (n > 1 || (k == 5 && n == EmptyOwnItems)) return false;
         }
-        std::string_view bytes;
         if (!r.Blob(bytes)) return true;
         if (!bytes.empty()) return false;
         if (!r.I32(n)) return true;

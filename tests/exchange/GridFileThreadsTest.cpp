@@ -219,6 +219,23 @@ TEST_F(GridFileThreads, OddFramesLoadAsOnOneThread) {
         b.Raw(std::string(13 + CellAttributeBytes + 8 + CellLayoutBytes, '\0')).I32(0).Raw(std::string(14, '\0')).I32(0);
         return b;
     };
+    // A whole record with other counts after the text: the left text, the picture's count
+    // (its bytes left out), the font's name, the hint's count and bytes, the rich text's count.
+    struct TAfter {
+        std::u16string_view Left = {};
+        Integer Picture = 0;
+        std::u16string_view FontName = {};
+        Integer Hint = 0;
+        size_t HintBytes = 0;
+        Integer Rich = 0;
+    };
+    auto fullWith = [&](const char16_t* Text, const TAfter& A) {
+        TBytes b = cel(Text);
+        b.Text(A.Left).I32(0).I32(0).I32(0).I32(0).I32(0).I32(A.Picture).Text(A.FontName);
+        b.Raw(std::string(13 + CellAttributeBytes + 8 + CellLayoutBytes, '\0')).I32(A.Hint);
+        b.Raw(std::string(A.HintBytes + 14, '\0')).I32(A.Rich);
+        return b;
+    };
     TBytes oddLength;
     oddLength.Raw("Cel_").I32(5).Raw(std::string("a\0b\0c", 5));
     TBytes leftText = cel(u"left");
@@ -239,6 +256,12 @@ TEST_F(GridFileThreads, OddFramesLoadAsOnOneThread) {
         {"a formula", frame(8, full(u"=1+2"))},
         {"two equal signs", frame(8, full(u"==x"))},
         {"an emptied item list", frame(8, full(u"items", EmptyOwnItems))},
+        {"a left text in a whole record", frame(8, fullWith(u"left", {.Left = u"<"}))},
+        {"a picture's count past the record", frame(8, fullWith(u"picture", {.Picture = 100000}))},
+        {"a font name", frame(8, fullWith(u"font", {.FontName = u"Arial"}))},
+        {"a hint", frame(8, fullWith(u"hint", {.Hint = 4, .HintBytes = 4}))},
+        {"a hint's count past the record", frame(8, fullWith(u"hint", {.Hint = 100000}))},
+        {"a rich text's count past the record", frame(8, fullWith(u"rich", {.Rich = 100000}))},
         {"positions outside the sheet", frame(-1, full(u"before")).Append(frame(18, full(u"after")))},
         {"a frame too short for a tag", shortFrame},
     };
