@@ -998,6 +998,36 @@ void TGridExchange::ReadFrames(TGridBodyReader& Body, Integer Version, TCellShap
 
 size_t TGridExchange::ReadFrameRun(TFrameWorkers& Workers, std::string_view Bytes, Integer Count, Integer Version,
                                    TLaterFrames& Later) {
+    if (Workers.Threads == 1) {
+        // Alone, the reading thread makes each plain cell and puts it in its slot as it comes
+        // to its frame, in the order TakeFrameRun keeps: no list of the frames found nor of
+        // the cells made, and a frame's bytes are read while they are at hand.
+        TBlockBatch blocks(TCellInfo::Pool());
+        void** slots = G.SheetFile().CellSlots();
+        const Integer cols = G.GetCols();
+        size_t used = 0;
+        while (Bytes.size() - used >= 8) {
+            int32_t head[2];
+            std::memcpy(head, Bytes.data() + used, 8);
+            if (head[1] < 0 || size_t(head[1]) > Bytes.size() - used - 8) break;
+            const char* payload = Bytes.data() + used + 8;
+            used += 8 + size_t(head[1]);
+            // The frames lie one after another: the next one is on its way while this one is read.
+            for (size_t line = 0; line < 320 && used + line < Bytes.size(); line += 64)
+                __builtin_prefetch(Bytes.data() + used + line);
+            const Integer index = head[0], length = head[1];
+            if (index >= 0 && index < Count && length >= 4 && index < G.GetCellCount() && !slots[index]) {
+                if (TCellInfo* made = TCellInfo::FromPlainRecord(&G, index / cols, index % cols, payload,
+                                                                 size_t(length), blocks)) {
+                    slots[index] = made;
+                    continue;
+                }
+            }
+            G.SheetFile().ReadFrame(index, reinterpret_cast<const Byte*>(payload), length, Count, Version, Later);
+            slots = G.SheetFile().CellSlots();
+        }
+        return used;
+    }
     // A few thousand frames a turn: the threads take their shares of them.
     TFrameRun& run = Workers.Run;
     run.Find(Bytes, 8192);
