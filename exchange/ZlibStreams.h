@@ -183,9 +183,9 @@ public:
     // In is not copied and must outlive the object. Threads 0: two, which keep ahead of a
     // reader that makes cells of the bytes (unpacking is the faster by far); more would only
     // hold more chunks in memory. Threads 1: no worker, each chunk unpacked on the reader's
-    // thread as Next asks for it (and the hook run there). Up to two chunks more than threads are under way, so that
-    // the threads keep on while the reader is busy with what lies between chunks: each one
-    // more is room for a chunk faulted in afresh at every load.
+    // thread as Next asks for it (and the hook run there). Up to two chunks more than threads
+    // are under way, so that the threads keep on while the reader is busy with what lies
+    // between chunks: each one more is room for a chunk faulted in afresh at every load.
     static std::unique_ptr<TChunkInflater> Open(std::string_view In, size_t PlainSize, unsigned Threads = 0);
     ~TChunkInflater();
     TChunkInflater(const TChunkInflater&) = delete;
