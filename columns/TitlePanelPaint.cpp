@@ -14,6 +14,7 @@
 #include "../grid/GridTitleSupport.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
+#include "../grid/TitleCell.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/user/User.h"
 #include "../platform/vcl/Graphics.h"

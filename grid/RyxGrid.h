@@ -1518,15 +1518,4 @@ public:
     explicit TRyxGrid(TComponent* AOwner) : TCustomRyxGrid(AOwner) {}
 };
 
-/// \cond INTERNAL
-// ===== Title cell face (grid/TitleCell.cpp) ==================================================
-/// One title cell of a title panel: face (or the application's OnDrawTitle drawing), filter
-/// and sort bitmaps, the right and bottom title lines and the caption. SkipFillColor -1
-/// always fills.
-void DrawTitleCell(TCustomRyxGrid* Grid, TControl* Panel, TCanvas* Canvas, TColor LineColor, TRect R,
-                   const WideString& Caption, Integer TextTopOff, bool Bold, TAlignment Alignment, TFont* Font,
-                   TBitmap* SortBmp, TColor FaceColor, TBitmap* FilterBmp, bool Selected, bool ColumnTitle,
-                   TColor SkipFillColor);
-/// \endcond
-
 }  // namespace tarvex

@@ -6,6 +6,7 @@
 #include "GridPaintSteps.h"
 #include "RyxGrid.h"
 #include "TextOutput.h"
+#include "TitleCell.h"
 #include "../platform/vcl/Graphics.h"
 
 namespace tarvex {

@@ -6,6 +6,7 @@
 
 #include "GridFixture.h"
 #include "grid/GridPaintSteps.h"
+#include "grid/TitleCell.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
