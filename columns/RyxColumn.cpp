@@ -356,7 +356,7 @@ void TRyxColumn::SetFieldName(const WideString& Value) {
     if (!FGrid) return;
     FField = TCustomRyxGrid::TBoundFields(*FGrid).BodyFieldByName(Value);
     if (!TCustomRyxGrid::TCellState(*FGrid).IsUpdating()) FGrid->Invalidate();
-    TCustomRyxGrid::TCellSupport(*FGrid).SetColumnUserDefined();
+    TCustomRyxGrid::TCellSupport(*FGrid).SetColumnUserDefined(true);
 }
 
 void TRyxColumn::SetName(const WideString& Value) {

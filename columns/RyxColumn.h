@@ -454,7 +454,7 @@ public:
     const WideString& GetFieldName() const { return FFieldName; }
     /// Binds the column to the body dataset's field of that name (GetField answers the field,
     /// nil when the dataset has none of that name), marks the grid's columns as the program's
-    /// (TCustomRyxGrid::GetColumnUserDefined) and repaints.
+    /// (TCustomRyxGrid::TCellSupport::GetColumnUserDefined) and repaints.
     void SetFieldName(const WideString& Value);
     /// The body dataset's field the column shows (see SetFieldName); nil for none.
     TField* GetField() const { return FField; }

@@ -10,6 +10,7 @@
 #include "../cells/RyxConsts.h"
 #include "../columns/RyxColumn.h"
 #include "GridBoundFields.h"
+#include "GridCellSupport.h"
 #include "GridDataLink.h"
 #include "GridExchangePart.h"
 #include "GridRecordSteps.h"
@@ -156,8 +157,8 @@ void TGridBinding::LinkActive(TDataLink* DataLink, bool Value) {
     if (Value && ds) {
         TCustomRyxGrid::TUpdateHold hold(G);
         // Naming the columns' fields marks the columns as the user's: the mark is put back.
-        const bool userDefined = G->GetColumnUserDefined();
-        TOnExit restore([G, userDefined] { G->SetColumnUserDefined(userDefined); });
+        const bool userDefined = TCustomRyxGrid::TCellSupport(*G).GetColumnUserDefined();
+        TOnExit restore([G, userDefined] { TCustomRyxGrid::TCellSupport(*G).SetColumnUserDefined(userDefined); });
         if (userDefined || G->GetTitleRows() > 0 || G->GetFooterRows() > 0) {
             for (Integer i = 0; i < G->GetCols(); ++i) G->Columns(i)->SetFieldName(G->Columns(i)->GetFieldName());
         } else {
@@ -313,7 +314,7 @@ void TGridBinding::DataScroll(TDataLink* DataLink) {
 
 void TGridBinding::LayoutChanged(TDataLink* DataLink) {
     TDataSet* ds = LinkDataSet(DataLink);
-    if (FGrid->GetColumnUserDefined() || !ds || DataLink != FDataLink.get()) return;
+    if (TCustomRyxGrid::TCellSupport(*FGrid).GetColumnUserDefined() || !ds || DataLink != FDataLink.get()) return;
     for (Integer i = 0; i < FGrid->GetCols(); ++i) {
         TRyxColumn* c = FGrid->Columns(i);
         if (c->GetFieldName().empty()) continue;

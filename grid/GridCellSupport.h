@@ -28,7 +28,10 @@ public:
     void RemoveCellName(const WideString& Name, TCellInfo* Holder);
     void AddColumnName(const WideString& Name, TRyxColumn* Column);
     void RemoveColumnName(const WideString& Name, TRyxColumn* Holder);
-    void SetColumnUserDefined() { G.FColumnUserDefined = true; }
+    /// Whether the columns are the program's (a field named, a column moved in the designer):
+    /// a bound dataset's layout then leaves them as they are.
+    bool GetColumnUserDefined() const { return G.FColumnUserDefined; }
+    void SetColumnUserDefined(bool Value) { G.FColumnUserDefined = Value; }
     /// The merged areas a grown area swallowed are covered now: they leave the list of masters.
     void DropSwallowedMasters(TCellInfo* Grown);
     /// A column's width or visibility changed: sizes, automatic heights, formulas, events and

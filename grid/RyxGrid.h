@@ -1151,11 +1151,9 @@ public:
     /// Row heights of bound columns follow their records: nothing to do while body cells keep the default height.
     void UpdateDBColumnAutoHeight() {}
     void InternalDataChanged(TDataLink* DataLink, Integer ATitleRows, Integer AFooterRows);
-    /// What the binding reads and sets of the grid besides the operations above.
+    /// What the binding reads of the grid besides the operations above.
     Integer CurrentRow() const { return FRow; }
     Integer CurrentCol() const { return FCol; }
-    bool GetColumnUserDefined() const { return FColumnUserDefined; }
-    void SetColumnUserDefined(bool Value) { FColumnUserDefined = Value; }
     /// \endcond
 
     // ===== Paint pipeline, selection and focus painting, page lines, appearance ==================

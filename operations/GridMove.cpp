@@ -9,6 +9,7 @@
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
+#include "../grid/GridCellSupport.h"
 #include "../grid/GridRearrange.h"
 #include "../grid/GridFormulaSteps.h"
 #include "../grid/GridScrolling.h"
@@ -185,7 +186,7 @@ bool TGridOperations::MoveCol(Integer AFrom, Integer ACount, Integer ATo) {
     }
     if (FGrid.OnColMoved) FGrid.OnColMoved(&FGrid, AFrom);
     if (FGrid.GetDesigning() && FGrid.GetDataSource() && FGrid.GetDataSource()->GetDataSet())
-        FGrid.SetColumnUserDefined(true);
+        TCustomRyxGrid::TCellSupport(FGrid).SetColumnUserDefined(true);
     return true;
 }
 
