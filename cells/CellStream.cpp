@@ -12,6 +12,7 @@
 #include "CellRecord.h"
 #include "RecordIO.h"
 #include "../grid/GridCellRecords.h"
+#include "../grid/GridUpdateHold.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Streams.h"
@@ -413,7 +414,7 @@ size_t TCellInfo::LoadFromRecord(const void* Data, size_t Size, bool ApplySize, 
             Cell->DrawSelf();
         }
     };
-    g->IncUpdateCount();
+    TCustomRyxGrid::TUpdateHold::IncUpdateCount(*g);
     SetLoading(true);
     TFinish finish{this, g, autoHeightRead, autoHeight, tagCell, Kind == rkTexts};
 

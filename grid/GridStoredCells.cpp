@@ -7,6 +7,7 @@
 #include "GridRecordSteps.h"
 #include "GridUtils.h"
 #include "GridSheetFile.h"
+#include "GridUpdateHold.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
@@ -87,7 +88,7 @@ void TCustomRyxGrid::Loaded() {
     TRecordSteps(*this).ExchangeDataSource(source);
     try {
         BeginUpdate();
-        IncUpdateCount();
+        TUpdateHold::IncUpdateCount(*this);
         UpdateFields();
         DecUpdateCount();
         TDataSet* ds = GetDataSource() ? GetDataSource()->GetDataSet() : nullptr;

@@ -4,6 +4,7 @@
 
 #include "../cells/CellInfo.h"
 #include "../cells/RecordIO.h"
+#include "GridUpdateHold.h"
 #include "RyxGrid.h"
 
 namespace tarvex {
@@ -18,7 +19,7 @@ void TCustomRyxGrid::CopyStructure(Integer SrcRow, Integer SrcCol, Integer RowCo
         !valid(DestRow + dr, DestCol + dc))
         return;
     HideEditor();
-    IncUpdateCount();
+    TUpdateHold::IncUpdateCount(*this);
     struct TLower {
         TCustomRyxGrid* Grid;
         ~TLower() { Grid->DecUpdateCount(); }

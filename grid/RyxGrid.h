@@ -225,10 +225,6 @@ public:
     /// \cond INTERNAL
     void InternalEndUpdate();  ///< Closes a bracket without the formula and merge-flag updates.
     void DecUpdateCount();  ///< Lowers the count; at 0 the formulas are updated.
-    /// Raises the count without switching the window's redrawing off (the cell readers).
-    void IncUpdateCount() { ++FUpdateCount; }
-    /// Lowers the count alone, for a hold that repaints by itself; the count left.
-    Integer LowerUpdateCount() { return --FUpdateCount; }
     void ResetUpdate() { FUpdateCount = 0; }  ///< Drops every open bracket without their end work (recovery paths).
     void UpdateTitlePanelSize();
     // Focus-frame restoring and single-cell redraws of the grid's own code.

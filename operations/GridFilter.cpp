@@ -8,6 +8,7 @@
 #include "../columns/SortData.h"
 #include "../grid/GridRearrange.h"
 #include "../grid/GridSizing.h"
+#include "../grid/GridUpdateHold.h"
 #include "../grid/RyxGrid.h"
 #include "GridOperations.h"
 #include "../platform/rtl/NumberText.h"
@@ -112,7 +113,8 @@ void TGridOperations::DoFilter() {
         bool Held = false;
         ~TFilterRun() {
             for (TRyxColumn* c : Columns) c->FSortDataList.reset();
-            if (Held && Grid->LowerUpdateCount() == 0 && Grid->GetVisible() && Grid->HandleAllocated()) {
+            if (Held && TCustomRyxGrid::TUpdateHold::LowerUpdateCount(*Grid) == 0 && Grid->GetVisible() &&
+                Grid->HandleAllocated()) {
                 SendMessage(Grid->GetHandle(), WM_SETREDRAW, 1, 0);
                 Grid->Invalidate();
             }
@@ -133,7 +135,7 @@ void TGridOperations::DoFilter() {
             col->FIsAllDigits = GetSortData(c, !col->Top10Filter.MaxTop, *col->FSortDataList);
         }
     }
-    FGrid.IncUpdateCount();
+    TCustomRyxGrid::TUpdateHold::IncUpdateCount(FGrid);
     run.Held = true;
 
     for (Integer r = first; r <= last; ++r) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "grid/GridFixture.h"
+#include "grid/GridUpdateHold.h"
 #include "grid/SheetInvariants.h"
 
 using namespace tarvex;
@@ -168,8 +169,9 @@ TEST(GridWithoutWindow, RowTotalsSettleWhenTheBracketCloses) {
         {"EndUpdate", [](TProbeGrid& g) { g.BeginUpdate(); }, [](TProbeGrid& g) { g.EndUpdate(); }},
         {"EndUpdate(R)", [](TProbeGrid& g) { g.BeginUpdate(); }, [](TProbeGrid& g) { g.EndUpdate(Rect(0, 0, 5, 5)); }},
         {"InternalEndUpdate", [](TProbeGrid& g) { g.BeginUpdate(); }, [](TProbeGrid& g) { g.InternalEndUpdate(); }},
-        {"DecUpdateCount", [](TProbeGrid& g) { g.IncUpdateCount(); }, [](TProbeGrid& g) { g.DecUpdateCount(); }},
-        {"nested", [](TProbeGrid& g) { g.BeginUpdate(), g.IncUpdateCount(); },
+        {"DecUpdateCount", [](TProbeGrid& g) { TCustomRyxGrid::TUpdateHold::IncUpdateCount(g); },
+         [](TProbeGrid& g) { g.DecUpdateCount(); }},
+        {"nested", [](TProbeGrid& g) { g.BeginUpdate(), TCustomRyxGrid::TUpdateHold::IncUpdateCount(g); },
          [](TProbeGrid& g) { g.DecUpdateCount(), g.EndUpdate(); }},
     };
     for (const TCase& c : cases) {
