@@ -66,11 +66,6 @@ const TRowInfo* TCustomRyxGrid::GetRowInfo(Integer ARow) const {
     return &FRowHeights[static_cast<size_t>(ARow)];
 }
 
-TRowInfo* TCustomRyxGrid::EditRowInfo(Integer ARow) {
-    if (ARow < 0 || ARow >= static_cast<Integer>(FRowHeights.size())) return nullptr;
-    return &FRowHeights[static_cast<size_t>(ARow)];
-}
-
 Integer TCustomRyxGrid::GetRowByIndex(Integer Index) const { return Index < 0 || FCols <= 0 ? -1 : Index / FCols; }
 Integer TCustomRyxGrid::GetColByIndex(Integer Index) const { return Index < 0 || FCols <= 0 ? -1 : Index % FCols; }
 

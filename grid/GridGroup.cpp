@@ -244,7 +244,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         // The rows start afresh: group rows of before are kept for use again.
         Integer reusable = 0;
         for (Integer r = first; r <= last; ++r) {
-            TRowInfo& row = *G.EditRowInfo(r);
+            TRowInfo& row = *G.Rearrange().EditRowInfo(r);
             if (row.RowType >= 1 && row.RowType <= 3) {
                 ++reusable;
                 if (row.RowType == 3) row.RowType = 2;
@@ -321,7 +321,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
             if (last == G.GetRows() - 1) G.AppendRow(extra, false);
             else G.InsertRow(last + 1, extra, false);
             for (Integer r = last + 1; r <= last + extra; ++r) {
-                TRowInfo& row = *G.EditRowInfo(r);
+                TRowInfo& row = *G.Rearrange().EditRowInfo(r);
                 row.Height = row.CloneHeight = G.GetDefaultRowHeight();
                 row.PhyHeight = row.PhyCloneHeight = G.PixelToPhyHeight(G.GetDefaultRowHeight());
                 row.Visible = true;
@@ -361,7 +361,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
             if (p.RowType == 0) continue;
             const Integer r = first + Integer(i);
             ClearGroupRow(r);
-            TRowInfo& row = *G.EditRowInfo(r);
+            TRowInfo& row = *G.Rearrange().EditRowInfo(r);
             row.RowType = p.RowType;
             row.GroupedCol = p.Level;
             row.State = 0;
@@ -385,7 +385,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         if (G.GetShowGroupFooter()) {
             const Integer r = lastGrouped + 1;
             ClearGroupRow(r);
-            TRowInfo& row = *G.EditRowInfo(r);
+            TRowInfo& row = *G.Rearrange().EditRowInfo(r);
             row.RowType = 3;
             row.GroupedCol = row.State = row.Reserved = 0;
             row.Height = row.CloneHeight = G.GetDefaultRowHeight();
@@ -406,7 +406,7 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         std::vector<TPending> pending;
         std::vector<TFooterFormulaData> grand(formulaCols.size());
         for (Integer r = lastGrouped; r >= first; --r) {
-            TRowInfo& row = *G.EditRowInfo(r);
+            TRowInfo& row = *G.Rearrange().EditRowInfo(r);
             if (row.RowType == 2) {
                 pending.push_back(TPending{row.GroupedCol, r, std::vector<TFooterFormulaData>(formulaCols.size())});
             } else if (row.RowType == 0) {

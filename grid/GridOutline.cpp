@@ -34,7 +34,7 @@ bool TGridOutline::Expanded(Integer ARow) const {
 
 void TGridOutline::SetRowState(Integer ARow, bool Value) {
     if (FGrid->ErrorRow(ARow)) return;
-    Integer& s = FGrid->EditRowInfo(ARow)->State;
+    Integer& s = FGrid->Rearrange().EditRowInfo(ARow)->State;
     s = Value ? (s | 1) : (s & ~1);
 }
 
@@ -51,7 +51,7 @@ Integer TGridOutline::InternalExpandNode(Integer ARow, bool Expand) {
     for (;;) {
         // A group that runs to the end of the grouped area takes every row up to it.
         if (r > FGroupFooterRow) return FGroupFooterRow - ARow;
-        TRowInfo& row = *FGrid->EditRowInfo(r);
+        TRowInfo& row = *FGrid->Rearrange().EditRowInfo(r);
         if (GroupRow(row) && row.GroupedCol <= level) {
             if (row.RowType == 2 && row.GroupedCol == level) {
                 if (Expand) ShowRow(row, true);
@@ -65,7 +65,7 @@ Integer TGridOutline::InternalExpandNode(Integer ARow, bool Expand) {
             continue;
         }
         const Integer n = InternalExpandNode(r, Expand && Expanded(r));
-        if (Expand) ShowRow(*FGrid->EditRowInfo(r), true);
+        if (Expand) ShowRow(*FGrid->Rearrange().EditRowInfo(r), true);
         r += n + 1;
     }
 }
@@ -80,13 +80,13 @@ Integer TGridOutline::OutermostHeader(Integer ARow) const {
 }
 
 Integer TGridOutline::SetExpandNode(Integer ARow) {
-    TRowInfo& head = *FGrid->EditRowInfo(ARow);
+    TRowInfo& head = *FGrid->Rearrange().EditRowInfo(ARow);
     const Integer level = head.RowType == 1 ? head.GroupedCol : -1;
     head.Reserved = 0;
     // The last row from ARow to Last with a height marks where the group ends.
     auto markLastShown = [this, ARow](Integer Last, Integer Value) {
         for (Integer r = Last; r >= ARow; --r)
-            if (TRowInfo& row = *FGrid->EditRowInfo(r); row.Height > 0) {
+            if (TRowInfo& row = *FGrid->Rearrange().EditRowInfo(r); row.Height > 0) {
                 row.Reserved = Value;
                 return;
             }
@@ -97,7 +97,7 @@ Integer TGridOutline::SetExpandNode(Integer ARow) {
             markLastShown(FGroupFooterRow, 1);
             return FGroupFooterRow - ARow;
         }
-        TRowInfo& row = *FGrid->EditRowInfo(r);
+        TRowInfo& row = *FGrid->Rearrange().EditRowInfo(r);
         if (GroupRow(row) && row.GroupedCol <= level) {
             if (row.RowType == 2 && row.GroupedCol == level) {
                 row.Reserved = level;
@@ -120,7 +120,7 @@ void TGridOutline::ExpandNode(Integer ARow) {
     {
         TCustomRyxGrid::TUpdateHold hold(FGrid);
         SetRowState(ARow, true);
-        ShowRow(*FGrid->EditRowInfo(ARow), true);
+        ShowRow(*FGrid->Rearrange().EditRowInfo(ARow), true);
         InternalExpandNode(ARow, true);
         SetExpandNode(OutermostHeader(ARow));
         SetHeaderPicture(ARow, true);
@@ -135,7 +135,7 @@ void TGridOutline::CloseNode(Integer ARow) {
         TCustomRyxGrid::TUpdateHold hold(FGrid);
         const Integer level = FGrid->GetRowInfo(ARow)->GroupedCol;
         for (Integer r = ARow + 1; r <= FGroupFooterRow; ++r) {
-            TRowInfo& row = *FGrid->EditRowInfo(r);
+            TRowInfo& row = *FGrid->Rearrange().EditRowInfo(r);
             if (GroupRow(row) && row.GroupedCol <= level) {
                 if (row.RowType == 2 && row.GroupedCol == level) ShowRow(row, false);
                 break;
@@ -159,7 +159,7 @@ void TGridOutline::SetAllNodes(bool Open) {
     {
         TCustomRyxGrid::TUpdateHold hold(FGrid);
         for (Integer r = std::max(FGroupHeaderRow, 0); r <= FGroupFooterRow && r < rows; ++r) {
-            TRowInfo& row = *FGrid->EditRowInfo(r);
+            TRowInfo& row = *FGrid->Rearrange().EditRowInfo(r);
             if (firstHeader < 0 && row.RowType != 1) continue;
             if (firstHeader < 0) firstHeader = r;
             if (!Open) row.Reserved = 0;
@@ -191,7 +191,7 @@ void TGridOutline::CancelGroup() {
         std::vector<bool> gone(size_t(rows), false);
         Integer removed = 0, removedInRange = 0;
         for (Integer r = from; r <= to; ++r) {
-            TRowInfo& row = *FGrid->EditRowInfo(r);
+            TRowInfo& row = *FGrid->Rearrange().EditRowInfo(r);
             row.Reserved = 0;
             if (row.RowType >= 1 && row.RowType <= 3) {
                 gone[size_t(r)] = true;

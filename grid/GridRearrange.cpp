@@ -204,4 +204,9 @@ void TCustomRyxGrid::TRearrange::TakeTitleFooterRows(Integer AFrom, Integer ATo)
     if (AFrom >= G.FRows - G.FFooterRows || ATo >= G.FRows - G.FFooterRows) G.FFooterRows = 0;
 }
 
+TRowInfo* TCustomRyxGrid::TRearrange::EditRowInfo(Integer ARow) {
+    if (ARow < 0 || ARow >= static_cast<Integer>(G.FRowHeights.size())) return nullptr;
+    return &G.FRowHeights[static_cast<size_t>(ARow)];
+}
+
 }  // namespace tarvex

@@ -1,10 +1,11 @@
 // What sorting, grouping and moving ask of the grid's rows (GridRearrange.cpp): the rows they
 // work on, the sort keys, the rows exchanged in place by a sorted list or turned about a
 // pivot, the check for merged areas that forbid it, and what follows once the rows stand in
-// new places, and the sort mark. Made on the spot over the grid (Rearrange()), holding nothing
-// of its own; its callers are the outline (grid/GridGroup.cpp, grid/GridOutline.cpp), the
-// operations in operations/ (GridSort.cpp, GridFilter.cpp, GridMove.cpp) and the column titles'
-// sorting (columns/TitlePanelMouse.cpp).
+// new places, the sort mark, and a row's record changed in place (hidden, shown, grouped).
+// Made on the spot over the grid (Rearrange()), holding nothing of its own; its callers are
+// the outline (grid/GridGroup.cpp, grid/GridOutline.cpp), the operations in operations/
+// (GridSort.cpp, GridFilter.cpp, GridMove.cpp) and the column titles' sorting
+// (columns/TitlePanelMouse.cpp).
 #pragma once
 
 #include <vector>
@@ -65,6 +66,8 @@ public:
     /// On a bound grid, title or footer rows that a move from AFrom to ATo touches become
     /// data rows.
     void TakeTitleFooterRows(Integer AFrom, Integer ATo);
+    /// The row's record to change in place; nil out of range. The sheet's sizes follow only with CalTotalWH.
+    TRowInfo* EditRowInfo(Integer ARow);
 
 private:
     TCustomRyxGrid& G;

@@ -310,8 +310,6 @@ public:
     TInplaceRichEdit* GetRichEdit() const { return FEditors.GetRichEdit(); }
     /// \cond INTERNAL
     struct TShape;  ///< The counts set without checks, the cells, columns and slots freed.
-    /// The row's record to change in place; nil out of range. The sheet's sizes follow only with CalTotalWH.
-    TRowInfo* EditRowInfo(Integer ARow);
     // Print-zoom geometry and drawing helpers of the painter and the print engine.
     TRect GetCellPrintRect(Integer ARow, Integer ACol) const;
     static TRect GetDrawRect(const TRect& R, Integer W, Integer H, TAlignment Align, TVerAlignment VerAlign);

@@ -139,7 +139,7 @@ void TGridOperations::DoFilter() {
     run.Held = true;
 
     for (Integer r = first; r <= last; ++r) {
-        TRowInfo& row = *FGrid.EditRowInfo(r);
+        TRowInfo& row = *FGrid.Rearrange().EditRowInfo(r);
         if (row.RowType != 0) continue;
         bool pass = true;
         for (TRyxColumn* col : run.Columns) {
