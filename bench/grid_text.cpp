@@ -9,6 +9,7 @@
 #include "cells/CellData.h"
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
+#include "grid/GridCellState.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/vcl/Graphics.h"
@@ -66,7 +67,7 @@ void WordWrapLayout(benchmark::State& state) {
         cell->SetText(u"item " + IntToStr(r) + u" 中文 with a few more words to wrap " + IntToStr(r % 97));
     }
     grid.InternalEndUpdate();
-    grid.GetCellData()->Init();
+    TCustomRyxGrid::TCellState(grid).GetCellData()->Init();
     TBitmap bitmap;
     bitmap.SetSize(120, 80);
     TCanvas* canvas = bitmap.GetCanvas();

@@ -5,6 +5,7 @@
 #include "CellData.h"
 #include "CellInfo.h"
 #include "ObjList.h"
+#include "../grid/GridCellState.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/GridPaintSteps.h"
 
@@ -204,13 +205,14 @@ struct TArmRef {
 
 static Integer JunctionOffset(TCustomRyxGrid* G, const TArmRef (&Refs)[4], TCellData* CellData, int Which) {
     TArm arms[4];
+    TCellData* scratch = TCustomRyxGrid::TCellState(*G).GetCellDataGet();
     for (int i = 0; i < 4; ++i) {
         const TArmRef& a = Refs[i];
         if (!a.Present) {
             arms[i] = Absent;
             continue;
         }
-        arms[i] = ArmOf(G, a.Row, a.Col, a.Own ? CellData : nullptr, a.Side, G->GetCellDataGet(), G->OnGetCellData);
+        arms[i] = ArmOf(G, a.Row, a.Col, a.Own ? CellData : nullptr, a.Side, scratch, G->OnGetCellData);
     }
     return CrossOff(arms, Which);
 }
@@ -266,7 +268,7 @@ TARVEX_JUNCTION(RightLine_TopOff, TopRight, 3)
 // The eight junction offsets of a single cell with one look at each of the twelve sides
 // that meet at its corners: the four of the cell and two of each neighbour.
 void TCustomRyxGrid::TPaintSteps::CellLineOffsets(Integer Row, Integer Col, TCellData* CellData, Integer (&Off)[8]) {
-    TCellData* scratch = G.GetCellDataGet();
+    TCellData* scratch = TCustomRyxGrid::TCellState(G).GetCellDataGet();
     const bool left = Col >= 1, up = Row >= 1, right = Col < G.GetCols() - 1, down = Row < G.GetRows() - 1;
     // Five cells meet the twelve sides: each is looked up once.
     TCellInfo* const self = G.PeekCell(Row, Col);

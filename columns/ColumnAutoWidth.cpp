@@ -7,6 +7,7 @@
 #include "../cells/CellLook.h"
 #include "RyxColumn.h"
 #include "../grid/GridCellPictures.h"
+#include "../grid/GridCellState.h"
 #include "../grid/RotatedText.h"
 #include "../grid/RyxGrid.h"
 #include "../grid/TextOutput.h"
@@ -41,7 +42,7 @@ void TRyxColumn::AutoWidth() {
     if (!FGrid) return;
     TBitmap scratch;
     TCanvas* canvas = scratch.GetCanvas();
-    TCellData* data = FGrid->GetCellData();
+    TCellData* data = TCustomRyxGrid::TCellState(*FGrid).GetCellData();
     Integer widest = 0;
     for (Integer row = 0; row < FGrid->GetRows(); ++row) {
         TCellInfo* cell = FGrid->PeekCell(row, FIndex);

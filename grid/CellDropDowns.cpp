@@ -8,6 +8,7 @@
 #include "../columns/RyxColumn.h"
 #include "CellDropDowns.h"
 #include "DropDownLists.h"
+#include "GridCellState.h"
 #include "GridEditorSupport.h"
 #include "GridUtils.h"
 #include "PopupEditListbox.h"
@@ -89,7 +90,7 @@ void TCellDropDowns::DropDownPopupList() {
     Integer state = 0, group = 0;
     if (FGrid.OnDrawCellColor && FGrid.RowType(r, state, group) == 0) FGrid.OnDrawCellColor(&FGrid, r, c, color);
     if (FGrid.OnGetCellData) {
-        TCellData* data = FGrid.GetTempCellData();
+        TCellData* data = TCustomRyxGrid::TCellState(FGrid).GetTempCellData();
         data->InitData();
         FGrid.OnGetCellData(&FGrid, r, c, data);
         if (data->TestSet(cdBackColor)) color = data->GetBackColor();

@@ -357,7 +357,7 @@ bool TCellPainter::Preceding3D(Integer ARow, Integer ACol, bool Down) {
         }
     }
     if (g->OnGetCellData) {
-        TCellData* d = g->GetTempCellData();
+        TCellData* d = TCustomRyxGrid::TCellState(*g).GetTempCellData();
         d->Init();
         g->OnGetCellData(g, r, c, d);
         if (d->TestSet(cdCtl3D)) result = d->GetCtl3D();

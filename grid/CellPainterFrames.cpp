@@ -12,6 +12,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "CellPainter.h"
+#include "GridCellState.h"
 #include "GridPaintSteps.h"
 #include "LinePenCache.h"
 #include "RyxGrid.h"
@@ -101,7 +102,7 @@ void TouchCorner(TCanvas* Canvas, Integer X, Integer Y, Integer DX, Integer DY, 
 const TCellLook& TCellDevice::Look(TCustomRyxGrid* Grid, Integer Row, Integer Col, TCellData* Data) const {
     if (!FLook) FLook = std::make_shared<TCellLook>();
     if (Grid->OnGetCellData && !Data) {
-        Data = Grid->GetCellDataGet();
+        Data = TCustomRyxGrid::TCellState(*Grid).GetCellDataGet();
         Data->Init();
         Grid->OnGetCellData(Grid, Row, Col, Data);
     }

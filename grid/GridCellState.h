@@ -1,7 +1,7 @@
 // What the grid's cells, columns, title panels and the print engine read of the grid's state
-// (the bodies short enough to stay here are read per cell while painting and loading;
-// InMultiSelection: GridCellSupport.cpp). Made on the spot over the grid, holding nothing of
-// its own.
+// and the scratch looks OnGetCellData fills (the bodies short enough to stay here are read
+// per cell while painting and loading; InMultiSelection: GridCellSupport.cpp). Made on the
+// spot over the grid, holding nothing of its own.
 #pragma once
 
 #include "RyxGrid.h"
@@ -24,6 +24,11 @@ public:
     /// The grid's left (top) edge of the sheet in client pixels.
     Integer SheetLeft() const { return G.FLeftMargin + G.FLeftOff; }
     Integer SheetTop() const { return G.FTopMargin + G.FTopOff; }
+    /// The scratch looks OnGetCellData fills: for the frame lookups, for drawing and measuring
+    /// texts, and for the editors and drop-downs.
+    TCellData* GetCellDataGet() const { return G.FCellDataGet.get(); }
+    TCellData* GetCellData() const { return G.FCellData.get(); }
+    TCellData* GetTempCellData() const { return G.FTempCellData.get(); }
 
 private:
     const TCustomRyxGrid& G;

@@ -10,6 +10,7 @@
 #include "../cells/NameList.h"
 #include "../cells/RyxStrings.h"
 #include "../columns/RyxColumn.h"
+#include "GridCellState.h"
 #include "GridCellSupport.h"
 #include "GridEditorsPart.h"
 #include "GridEditorSupport.h"
@@ -189,7 +190,7 @@ TColor EditorColor(TCustomRyxGrid* G, TCellInfo* Cell, bool AskCellData) {
     if (G->OnDrawCellColor && G->RowType(Cell->GetRow(), state, group) == 0)
         G->OnDrawCellColor(G, Cell->GetRow(), Cell->GetCol(), c);
     if (AskCellData && G->OnGetCellData) {
-        TCellData* d = G->GetTempCellData();
+        TCellData* d = TCustomRyxGrid::TCellState(*G).GetTempCellData();
         d->Init();
         G->OnGetCellData(G, Cell->GetRow(), Cell->GetCol(), d);
         if (d->TestSet(cdBackColor)) c = d->GetBackColor();

@@ -443,9 +443,6 @@ public:
                                   bool F3, Integer W3, bool L4, bool F4, Integer W4);
     static Integer Cross_BottomOff(bool L1, bool F1, Integer W1, bool L2, bool F2, Integer W2, bool L3,
                                    bool F3, Integer W3, bool L4, bool F4, Integer W4);
-    TCellData* GetCellDataGet() const { return FCellDataGet.get(); }
-    TCellData* GetCellData() const { return FCellData.get(); }
-    TCellData* GetTempCellData() const { return FTempCellData.get(); }
     /// \endcond
 
     /// \cond INTERNAL

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "grid/GridCellState.h"
 #include "grid/TextOutput.h"
 #include "tests/grid/CellPiecesFixture.h"
 
@@ -163,7 +164,7 @@ TEST_F(CellPiecesTest, RadioClickFindsTheItemDrawnThere) {
     // What is drawn there is what the click finds.
     Paper.SetSize(rect.Right + 10, rect.Bottom + 10);
     Clear(clWhite);
-    Grid->GetCellData()->Init();
+    TCustomRyxGrid::TCellState(*Grid).GetCellData()->Init();
     TRect pr;
     Grid->DrawGraphic(Canvas(), c, rect, pr, 0, 0);
     for (size_t i = 0; i < e.Glyphs.size(); ++i) {

@@ -1,5 +1,6 @@
 // Cell pictures: placement by margins and alignments, stretching and tiles, the image
 // list, check boxes, transparency, export of the drawn picture and bad picture data.
+#include "grid/GridCellState.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ImgList.h"
@@ -62,12 +63,12 @@ TEST_F(CellPiecesTest, OverrideRecordMarginsWin) {
     SetMargins(c, 5, 3, 7, 2);
     c->SetGraphicHorAlignment(taLeftJustify);
     c->SetGraphicVerAlignment(vtaTop);
-    Grid->GetCellData()->Init();
-    Grid->GetCellData()->SetGraphicLMargin(30);
-    Grid->GetCellData()->SetGraphicVerAlign(vtaBottom);
+    TCustomRyxGrid::TCellState(*Grid).GetCellData()->Init();
+    TCustomRyxGrid::TCellState(*Grid).GetCellData()->SetGraphicLMargin(30);
+    TCustomRyxGrid::TCellState(*Grid).GetCellData()->SetGraphicVerAlign(vtaBottom);
     TRect pr = Sentinel;
     Grid->DrawGraphic(Canvas(), c, TRect{10, 10, 110, 60}, pr, 0, 0);
-    Grid->GetCellData()->Init();
+    TCustomRyxGrid::TCellState(*Grid).GetCellData()->Init();
     EXPECT_EQ(pr, (TRect{30, 38, 20, 10}));
 }
 

@@ -1,6 +1,7 @@
 // Word-wrapped cell text inside its margins, the automatic row growth it causes on screen,
 // the box of a multi-line or turned text, and shrinking a font until a text fits. Every
 // expected size is measured on the canvas in the test.
+#include "grid/GridCellState.h"
 #include "grid/GridTextFixture.h"
 #include "grid/RotatedText.h"
 
@@ -26,7 +27,7 @@ class TextLayoutTest : public TextGridTest {
 protected:
     void SetUp() override {
         TextGridTest::SetUp();
-        Grid->GetCellData()->Init();
+        TCustomRyxGrid::TCellState(*Grid).GetCellData()->Init();
     }
     TCellInfo* WrapCell(Integer R, Integer C, const WideString& Text) {
         TCellInfo* cell = Cell(R, C);
@@ -93,7 +94,7 @@ TEST_F(TextLayoutTest, OverrideAlignmentWinsOverTheEvent) {
     const Integer left = 3 + (93 - w) / 2;
     EXPECT_TRUE(Inside(centred.InkBox(), TRect{left, 2, left + w, 2 + centred.Canvas()->TextHeight(u"ab")}));
 
-    Grid->GetCellData()->SetHorAlignment(taRightJustify);
+    TCustomRyxGrid::TCellState(*Grid).GetCellData()->SetHorAlignment(taRightJustify);
     TTextBitmap right(120, 40);
     r = cellRect;
     Grid->DrawAutoText(right.Canvas(), cell, r);
@@ -103,8 +104,8 @@ TEST_F(TextLayoutTest, OverrideAlignmentWinsOverTheEvent) {
 
 TEST_F(TextLayoutTest, MarginOverridesMoveTheText) {
     TCellInfo* cell = WrapCell(0, 0, u"ab");
-    Grid->GetCellData()->SetTextLMargin(30);
-    Grid->GetCellData()->SetTextTMargin(12);
+    TCustomRyxGrid::TCellState(*Grid).GetCellData()->SetTextLMargin(30);
+    TCustomRyxGrid::TCellState(*Grid).GetCellData()->SetTextTMargin(12);
     TTextBitmap b(120, 60);
     TRect r{0, 0, 100, 50};
     Grid->DrawAutoText(b.Canvas(), cell, r);
