@@ -309,7 +309,7 @@ void TCellInfo::DrawSelf() {
 }
 
 void TCellInfo::ObjectChanged(TObject*) {
-    if ((FData && FData->GetBool(cbParentFont)) || FOwner->GetAssigning()) return;
+    if ((FData && FData->GetBool(cbParentFont)) || TCustomRyxGrid::TCellState(*FOwner).GetAssigning()) return;
     DrawSelf();
     if (EditorOnCell(ectEdit)) FOwner->Editors().SetEditorFont(ectEdit, FontPart());
     else if (EditorOnCell(ectMemo)) FOwner->Editors().SetEditorFont(ectMemo, FontPart());
@@ -326,7 +326,7 @@ void TCellInfo::ItemsChange(TObject*) {
 }
 
 void TCellInfo::bmpChange(TObject*) {
-    if (!FOwner->GetAssigning()) DrawSelf();
+    if (!TCustomRyxGrid::TCellState(*FOwner).GetAssigning()) DrawSelf();
 }
 
 // --- Merged areas -----------------------------------------------------------------------------

@@ -331,7 +331,7 @@ void TCellInfo::SetBorder(int Side, TBorderKind Kind, uint32_t Value) {
     // A grid file being read gives each position whose sides differ from a blank one's a
     // record of its own: a side read from one record gives no record to another position
     // that has none, which then shows what it showed when it was written.
-    const bool reading = g->GetAssigning();
+    const bool reading = TCustomRyxGrid::TCellState(*g).GetAssigning();
     auto holdsRecord = [this](TCellInfo* Cell) { return Cell == this || !Cell->FData.Empty(); };
     const Integer rows = GetRows(), cols = GetCols();
     const Integer count = (Side == 0 || Side == 2) ? rows : cols;
@@ -511,7 +511,7 @@ void TCellInfo::SetText(const WideString& Value) {
     if (old == Value) return;
     TCustomRyxGrid* g = FOwner;
     SetNumber(false);
-    if (!g->GetAssigning()) WriteBoundText(Value);
+    if (!TCustomRyxGrid::TCellState(*g).GetAssigning()) WriteBoundText(Value);
     // The store captures only the cell and the text, which std::function keeps without
     // allocating.
     const std::exception_ptr failed = ChangeFormulaText(old, Value, [this, &Value] {
@@ -521,7 +521,7 @@ void TCellInfo::SetText(const WideString& Value) {
             FData->SetText(&TCellTexts::LeftText, WideString());
             FData->SetText(&TCellTexts::RightText, WideString());
         }
-        if (!grid->GetAssigning()) {
+        if (!TCustomRyxGrid::TCellState(*grid).GetAssigning()) {
             const TCellType t = GetCellType();
             if (t == ctCombo && ItemsPart()) {
                 CheckNil();
@@ -534,10 +534,10 @@ void TCellInfo::SetText(const WideString& Value) {
         DrawSelf();
         if (EditorOnCell(ectEdit)) grid->Editors().ResetEditorText(ectEdit, Value);
         else if (EditorOnCell(ectMemo)) grid->Editors().ResetEditorText(ectMemo, Value);
-        if (!grid->GetAssigning()) TCustomRyxGrid::TCellSupport(*grid).SortBroken(FCol);
+        if (!TCustomRyxGrid::TCellState(*grid).GetAssigning()) TCustomRyxGrid::TCellSupport(*grid).SortBroken(FCol);
         SetNumber(false);
     });
-    if (!g->GetAssigning()) {
+    if (!TCustomRyxGrid::TCellState(*g).GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
         if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
     }
@@ -563,7 +563,9 @@ void TCellInfo::SetValueType(TValueType Value) {
     StorePacked(cbValueType, Value, false);
     // A record being read holds the text as the cell kept it.
     // A shared text is a formula.
-    if (FSharedText || FText.empty() || FOwner->GetAssigning() || FLoading || IsFormulaText(FText)) return;
+    if (FSharedText || FText.empty() || TCustomRyxGrid::TCellState(*FOwner).GetAssigning() || FLoading ||
+        IsFormulaText(FText))
+        return;
     switch (Value) {
         case vtWord: {
             WideString s = IntToStr(TypedInteger(FText));
@@ -617,7 +619,7 @@ void TCellInfo::SetCellType(TCellType Value) {
     HideEditor();
     FData->Set(cbCellType, Value);
     TCustomRyxGrid* g = FOwner;
-    if (!g->GetAssigning()) {
+    if (!TCustomRyxGrid::TCellState(*g).GetAssigning()) {
         if (Value == ctRichEdit) ConvertPlainToRich();
         else if (old == ctRichEdit) ConvertRichToPlain();
     }
@@ -641,7 +643,7 @@ void TCellInfo::SetChecked(bool Value) {
     }
     if (GetCellType() == ctCheckBox) {
         DrawSelf();
-        if (!g->GetAssigning()) {
+        if (!TCustomRyxGrid::TCellState(*g).GetAssigning()) {
             if (g->OnChange) g->OnChange(g, FRow, FCol);
             if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
         }

@@ -7,6 +7,7 @@
 #include "CellParts.h"
 #include "../columns/RyxColumn.h"
 #include "../grid/GridBoundFields.h"
+#include "../grid/GridCellState.h"
 #include "../grid/GridExchangePart.h"
 #include "../grid/RichEditPool.h"
 #include "../grid/RyxGrid.h"
@@ -79,7 +80,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
     TCustomRyxGrid* g = FOwner;
     TCustomRyxGrid::TBoundFields fields(*g);
     const TCellType t = GetCellType();
-    if (t == ctCombo && !g->GetAssigning()) {
+    if (t == ctCombo && !TCustomRyxGrid::TCellState(*g).GetAssigning()) {
         WideString text = index >= 0 ? items->Get(index) : WideString();
         if (g->OnSetText) g->OnSetText(g, FRow, FCol, text);
         // The chosen item replaces the text as a typed text would, formulas included.
@@ -97,7 +98,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
     if (t != ctCombo && t != ctRadioButton) return;
     DrawSelf();
     if (t == ctCombo && EditorOnCell(ectEdit)) g->Editors().ResetEditorText(ectEdit, StoredText());
-    if (t == ctRadioButton && !g->GetAssigning()) {
+    if (t == ctRadioButton && !TCustomRyxGrid::TCellState(*g).GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
         if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
     }
@@ -160,7 +161,7 @@ void TCellInfo::RichContentChanged() {
     TCustomRyxGrid* g = FOwner;
     if (EditorOnCell(ectRichEdit)) g->Editors().ResetRichEditor(RichPart());
     DrawSelf();
-    if (!g->GetAssigning()) {
+    if (!TCustomRyxGrid::TCellState(*g).GetAssigning()) {
         if (g->OnChange) g->OnChange(g, FRow, FCol);
         if (g->OnUpdateData) g->OnUpdateData(g, FRow, FCol);
     }

@@ -56,7 +56,9 @@ void TRyxColumnTitle::FontChanged(TObject*) { Invalidate(); }
 
 void TRyxColumnTitle::Invalidate() {
     TCustomRyxGrid* g = FColumn ? FColumn->GetGrid() : nullptr;
-    if (!g || g->GetAssigning() || TCustomRyxGrid::TCellState(*g).IsUpdating() || !g->GetTopPanel()) return;
+    if (!g || TCustomRyxGrid::TCellState(*g).GetAssigning() || TCustomRyxGrid::TCellState(*g).IsUpdating() ||
+        !g->GetTopPanel())
+        return;
     g->GetTopPanel()->Invalidate();
 }
 

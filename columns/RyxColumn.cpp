@@ -95,7 +95,7 @@ void TRyxColumn::SetDefault() {
     FCharCase = ecNormal;
 }
 
-bool TRyxColumn::GridAssigning() const { return FGrid && FGrid->GetAssigning(); }
+bool TRyxColumn::GridAssigning() const { return FGrid && TCustomRyxGrid::TCellState(*FGrid).GetAssigning(); }
 
 bool TRyxColumn::HasWindow() const { return FGrid && FGrid->HandleAllocated(); }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../grid/GridCellSupport.h"
 #include "../grid/GridExchangePart.h"
 
 namespace tarvex {
@@ -109,8 +110,8 @@ private:
 // The grid's assigning state while the reading of a file or a block runs.
 struct TAssigningGuard {
     TCustomRyxGrid* Grid;
-    explicit TAssigningGuard(TCustomRyxGrid* G) : Grid(G) { Grid->SetAssigning(true); }
-    ~TAssigningGuard() { Grid->SetAssigning(false); }
+    explicit TAssigningGuard(TCustomRyxGrid* G) : Grid(G) { TCustomRyxGrid::TCellSupport(*Grid).SetAssigning(true); }
+    ~TAssigningGuard() { TCustomRyxGrid::TCellSupport(*Grid).SetAssigning(false); }
     TAssigningGuard(const TAssigningGuard&) = delete;
     TAssigningGuard& operator=(const TAssigningGuard&) = delete;
 };

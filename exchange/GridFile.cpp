@@ -960,8 +960,8 @@ void TGridExchange::ReadFrames(TGridBodyReader& Body, Integer Version, TCellShap
     const bool fromWriter = Body.Size() == TGridBodyReader::UnstatedSize;
     const bool apart = fromWriter || CellsMadeApart(Body.Size());
     std::unique_ptr<TFrameWorkers> workers;
-    if (apart && Version >= 9 && !G.GetBinding() && !G.GetEditorMode() && G.GetAssigning() &&
-        TCustomRyxGrid::TCellState(G).IsUpdating() && G.GetCols() > 0) {
+    if (apart && Version >= 9 && !G.GetBinding() && !G.GetEditorMode() &&
+        TCustomRyxGrid::TCellState(G).GetAssigning() && TCustomRyxGrid::TCellState(G).IsUpdating() && G.GetCols() > 0) {
         workers = std::make_unique<TFrameWorkers>(fromWriter ? 1u : GridFileThreadsFor(Body.Size()));
         // A chunk the saving packed apart starts with a frame: its frames are found and their
         // cells made where it is unpacked, and taken when the reading reaches its start.

@@ -7,6 +7,7 @@
 
 #include "cells/CellInfo.h"
 #include "fuzz/FuzzTarget.h"
+#include "grid/GridCellState.h"
 #include "grid/SheetFaults.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"
@@ -32,7 +33,8 @@ void CheckSound(TProbeGrid* G) {
     const std::string fault = SheetFault(G);
     if (!fault.empty()) std::fprintf(stderr, "%s\n", fault.c_str());
     TARVEX_FUZZ_CHECK(fault.empty(), "a block left the sheet unsound");
-    TARVEX_FUZZ_CHECK(G->GetUpdateCount() == 0 && !G->GetAssigning(), "a block left the grid updating");
+    TARVEX_FUZZ_CHECK(G->GetUpdateCount() == 0 && !TCustomRyxGrid::TCellState(*G).GetAssigning(),
+                      "a block left the grid updating");
 }
 
 }  // namespace

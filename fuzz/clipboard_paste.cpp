@@ -9,6 +9,7 @@
 
 #include "exchange/ClipboardText.h"
 #include "fuzz/FuzzTarget.h"
+#include "grid/GridCellState.h"
 #include "grid/GridExchangePart.h"
 #include "grid/SheetFaults.h"
 #include "platform/rtl/Strings.h"
@@ -131,7 +132,8 @@ TARVEX_FUZZ_TARGET(clipboard_paste) {
     const std::string fault = SheetFault(grid);
     if (!fault.empty()) std::fprintf(stderr, "%s\n", fault.c_str());
     TARVEX_FUZZ_CHECK(fault.empty(), "a paste left the sheet unsound");
-    TARVEX_FUZZ_CHECK(grid->GetUpdateCount() == 0 && !grid->GetAssigning(), "a paste left the grid updating");
+    TARVEX_FUZZ_CHECK(grid->GetUpdateCount() == 0 && !TCustomRyxGrid::TCellState(*grid).GetAssigning(),
+                      "a paste left the grid updating");
     TARVEX_FUZZ_CHECK(grid->GetPasteReadOnly(), "a paste left read-only cells open");
 
     if (!readOnly) {

@@ -13,6 +13,7 @@
 #include "cells/CellInfo.h"
 #include "exchange/GridFile.h"
 #include "fuzz/FuzzTarget.h"
+#include "grid/GridCellState.h"
 #include "grid/SheetFaults.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"
@@ -46,7 +47,8 @@ void CheckSound(TProbeGrid* G) {
     if (!fault.empty()) std::fprintf(stderr, "%s\n", fault.c_str());
     TARVEX_FUZZ_CHECK(fault.empty(), "a load left the sheet unsound");
     TARVEX_FUZZ_CHECK(GridFileVersion == 14, "a load left another file-format version");
-    TARVEX_FUZZ_CHECK(G->GetUpdateCount() == 0 && !G->GetAssigning(), "a load left the grid updating");
+    TARVEX_FUZZ_CHECK(G->GetUpdateCount() == 0 && !TCustomRyxGrid::TCellState(*G).GetAssigning(),
+                      "a load left the grid updating");
 }
 
 bool SameFile(TProbeGrid* A, const std::string& B) {

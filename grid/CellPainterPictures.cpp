@@ -19,6 +19,7 @@
 #include "CellPainter.h"
 #include "GridBoundFields.h"
 #include "GridCellPictures.h"
+#include "GridCellSupport.h"
 #include "GridPaintSteps.h"
 #include "RyxGrid.h"
 
@@ -42,8 +43,10 @@ Integer PlaceY(const TRect& A, Integer H, TVerAlignment Align) {
 // painting tells no one.
 class TAssigningScope {
 public:
-    explicit TAssigningScope(TCustomRyxGrid* Grid) : FGrid(Grid) { FGrid->SetAssigning(true); }
-    ~TAssigningScope() { FGrid->SetAssigning(false); }
+    explicit TAssigningScope(TCustomRyxGrid* Grid) : FGrid(Grid) {
+        TCustomRyxGrid::TCellSupport(*FGrid).SetAssigning(true);
+    }
+    ~TAssigningScope() { TCustomRyxGrid::TCellSupport(*FGrid).SetAssigning(false); }
     TAssigningScope(const TAssigningScope&) = delete;
     TAssigningScope& operator=(const TAssigningScope&) = delete;
 

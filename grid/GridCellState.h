@@ -29,6 +29,9 @@ public:
     TCellData* GetCellDataGet() const { return G.FCellDataGet.get(); }
     TCellData* GetCellData() const { return G.FCellData.get(); }
     TCellData* GetTempCellData() const { return G.FTempCellData.get(); }
+    /// Set while another grid, a grid file or a block is copied in: size events stay silent
+    /// (TCellSupport::SetAssigning).
+    bool GetAssigning() const { return G.Assigning; }
 
 private:
     const TCustomRyxGrid& G;

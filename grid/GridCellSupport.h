@@ -32,6 +32,8 @@ public:
     /// a bound dataset's layout then leaves them as they are.
     bool GetColumnUserDefined() const { return G.FColumnUserDefined; }
     void SetColumnUserDefined(bool Value) { G.FColumnUserDefined = Value; }
+    /// Set while another grid, a grid file or a block is copied in (TCellState::GetAssigning).
+    void SetAssigning(bool Value) { G.Assigning = Value; }
     /// The merged areas a grown area swallowed are covered now: they leave the list of masters.
     void DropSwallowedMasters(TCellInfo* Grown);
     /// A column's width or visibility changed: sizes, automatic heights, formulas, events and

@@ -1236,13 +1236,6 @@ public:
     void CopyStructure(Integer SrcRow, Integer SrcCol, Integer RowCount, Integer ColCount, Integer DestRow,
                        Integer DestCol, bool WithText);
 
-    // ===== Copying another grid in (defined here) ================================================
-    /// \cond INTERNAL
-    // Set while another grid is copied into this one: size events stay silent.
-    bool GetAssigning() const { return Assigning; }
-    void SetAssigning(bool Value) { Assigning = Value; }
-    /// \endcond
-
     // ===== Events (their types: grid/GridTypes.h) =================================================
     /// \name Events
     /// Each is a std::function called with the grid as Sender (an empty one is skipped); Row and Col name the cell

@@ -1,5 +1,6 @@
 // The column: its defaults, how its setters reach the formatted cells, its name, its
 // width and visibility, its filters and its title.
+#include "grid/GridCellSupport.h"
 #include "grid/GridFixture.h"
 
 using namespace tarvex;
@@ -127,9 +128,9 @@ TEST_F(GridTest, ColumnRenamedToItsOwnNameInAnotherCase) {
 
 TEST_F(GridTest, AssigningGridMovesAColumnName) {
     Column(0)->SetName(u"Price");
-    Grid->SetAssigning(true);
+    TCustomRyxGrid::TCellSupport(*Grid).SetAssigning(true);
     Column(2)->SetName(u"PRICE");
-    Grid->SetAssigning(false);
+    TCustomRyxGrid::TCellSupport(*Grid).SetAssigning(false);
     EXPECT_EQ(Column(0)->GetName(), u"");
     EXPECT_EQ(Column(2)->GetName(), u"PRICE");
     EXPECT_EQ(Grid->ColumnByName(u"price"), Column(2));

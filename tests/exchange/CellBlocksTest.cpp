@@ -13,6 +13,7 @@
 #include "RecordBytes.h"
 #include "cells/CellInfo.h"
 #include "exchange/CellBlock.h"
+#include "grid/GridCellState.h"
 #include "grid/GridFixture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -196,7 +197,7 @@ TEST_F(CellBlockTest, PlacementRules) {
         Place(Block(k.R1, k.C1, k.R2, k.C2), k.Row, k.Col, k.SkipHidden, k.OnlyText);
         for (const auto& [r, c, text] : k.Expect) EXPECT_EQ(WideToUtf8(T(r, c)), text) << r << "," << c;
         EXPECT_EQ(Grid->GetUpdateCount(), 0);
-        EXPECT_FALSE(Grid->GetAssigning());
+        EXPECT_FALSE(TCustomRyxGrid::TCellState(*Grid).GetAssigning());
     }
 }
 
@@ -266,7 +267,7 @@ TEST_F(CellBlockTest, DamagedBlocksEndTheReadQuietly) {
         Place(k.Bytes, 0, 0);
         EXPECT_EQ(WideToUtf8(T(0, 0)), k.First);
         EXPECT_EQ(Grid->GetUpdateCount(), 0);
-        EXPECT_FALSE(Grid->GetAssigning());
+        EXPECT_FALSE(TCustomRyxGrid::TCellState(*Grid).GetAssigning());
     }
     EXPECT_EQ(WideToUtf8(T(0, 1)), "") << "a negative length advances one column";
 }

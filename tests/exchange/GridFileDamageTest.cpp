@@ -9,6 +9,7 @@
 #include "cells/RecordIO.h"
 #include "cells/RyxConsts.h"
 #include "exchange/GridFile.h"
+#include "grid/GridCellState.h"
 #include "grid/PrintLink.h"
 #include "grid/SheetInvariants.h"
 #include "platform/rtl/Exceptions.h"
@@ -82,7 +83,7 @@ protected:
         }
         EXPECT_TRUE(SheetIsSound(Other)) << What << " " << how;
         EXPECT_EQ(Other->GetUpdateCount(), 0) << What;
-        EXPECT_FALSE(Other->GetAssigning()) << What;
+        EXPECT_FALSE(TCustomRyxGrid::TCellState(*Other).GetAssigning()) << What;
         EXPECT_EQ(GridFileVersion, 14) << What;
     }
 };

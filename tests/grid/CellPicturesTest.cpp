@@ -226,7 +226,7 @@ TEST_F(CellPiecesTest, TransparentBitmapLeavesItsColourOut) {
     Grid->DrawGraphic(Canvas(), c, TRect{10, 10, 20, 20}, pr, 0, 0);
     EXPECT_EQ(Pixel(11, 11), clLime);
     EXPECT_EQ(Pixel(15, 15), clRed);
-    EXPECT_FALSE(Grid->GetAssigning());
+    EXPECT_FALSE(TCustomRyxGrid::TCellState(*Grid).GetAssigning());
 }
 
 TEST_F(CellPiecesTest, CheckBoxIsPlacedInTheArea) {
