@@ -1,10 +1,11 @@
 // The grid's own formula steps (GridFormulas.cpp): the engine and the formula texts the cells
 // share, a formula just entered evaluated, the dependency table rebuilt after cells moved, a
-// name nothing resolved. Made on the spot over the grid, holding nothing of its own; the
-// cells, the editors, the operations and the tests use them.
+// name nothing resolved, another engine put in place. Made on the spot over the grid, holding
+// nothing of its own; the cells, the editors, the operations and the tests use them.
 #pragma once
 
 #include <exception>
+#include <memory>
 
 #include "RyxGrid.h"
 
@@ -27,6 +28,8 @@ public:
     /// A name in a formula that nothing resolved: raises EUnknownName unless it is one of the
     /// grid's own names, which count 0.
     void UnknownFormulaName(const WideString& Name) const;
+    /// Another formula engine put in place, before any formula is entered (the tests' oracle).
+    void SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine);
 
 private:
     TCustomRyxGrid& G;

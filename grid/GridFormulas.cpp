@@ -94,7 +94,9 @@ void TCustomRyxGrid::TFormulaSteps::UnknownFormulaName(const WideString& Name) c
     throw EUnknownName(Name);
 }
 
-void TCustomRyxGrid::SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine) { FFormulas = std::move(Engine); }
+void TCustomRyxGrid::TFormulaSteps::SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine) {
+    G.FFormulas = std::move(Engine);
+}
 
 // --- What the engine reads and writes -----------------------------------------------------------------
 

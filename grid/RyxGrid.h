@@ -1311,12 +1311,8 @@ public:
     static UINT ClipFormat;  ///< The registered clipboard format of the grid's cells block ("RyxGridFormat").
     static UINT CF_CSV;  ///< The registered clipboard format "CSV".
 
-    // ===== The formula engine's test hook (GridFormulas.cpp) ====================================
 protected:
     /// \cond INTERNAL
-    /// A way for tests to put another formula engine in place (before any formula is entered).
-    void SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine);
-
     // ===== Control overrides and window messages (GridMessages.cpp; the life cycle: GridCreate.cpp,
     //       Loaded: GridStoredCells.cpp, Paint: GridPaint.cpp, the scroll bars: GridScroll.cpp,
     //       CMControlChange: GridObjectAnchors.cpp) ==================================================

@@ -20,6 +20,7 @@
 #include "cells/FormulaScan.h"
 #include "grid/FormulaEngine.h"
 #include "grid/FormulaPositions.h"
+#include "grid/GridFormulaSteps.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
@@ -33,7 +34,9 @@ class TDiffGrid : public TRyxGrid {
 public:
     using TRyxGrid::TRyxGrid;
     TFormulaEngine* GetFormulaEngine() const { return FFormulas.get(); }
-    using TCustomRyxGrid::SetFormulaEngine;
+    void SetFormulaEngine(std::unique_ptr<TFormulaEngine> Engine) {
+        TCustomRyxGrid::TFormulaSteps(*this).SetFormulaEngine(std::move(Engine));
+    }
 };
 
 WideString W(const std::string& S) { return AnsiToWide(S); }
