@@ -1505,10 +1505,10 @@ void TfrmEntityStyle::Dispatch(TMessage& Message) {
 
 // --- The grid's way in ------------------------------------------------------------------------------------
 
-void TCustomRyxGrid::FormatDialog(Integer ARow, Integer ACol, TRyxColumn* Column) {
+void FormatDialog(TCustomRyxGrid* Grid, Integer ARow, Integer ACol, TRyxColumn* Column) {
     auto dialog = std::make_unique<TfrmEntityStyle>(nullptr);
-    if (Column) dialog->SetColumn(Column, this);
-    else dialog->SetCell(ARow, ACol, this);
+    if (Column) dialog->SetColumn(Column, Grid);
+    else dialog->SetCell(ARow, ACol, Grid);
     dialog->ShowModal();
 }
 

@@ -85,6 +85,9 @@ void ListFontCharsets(const WideString& Family, TStrings* Items);
 // A number sample of the number page: integer or floating-point, with thousand separators,
 // `Digits` decimals and trailing zeros trimmed as asked.
 WideString FormatExampleValue(bool Float, double Value, int Digits, bool Thousands, bool Trim);
+// The cell (Column nil) or column format dialog on Grid, shown modally (the grid's
+// CellSetting and ColumnSetting).
+void FormatDialog(TCustomRyxGrid* Grid, Integer ARow, Integer ACol, TRyxColumn* Column);
 
 class TfrmEntityStyle : public TForm {
 public:

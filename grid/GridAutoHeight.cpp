@@ -6,6 +6,7 @@
 #include "../cells/CellInfo.h"
 #include "../cells/CellLook.h"
 #include "../columns/RyxColumn.h"
+#include "EntityStyleForm.h"
 #include "GridUpdateHold.h"
 #include "RotatedText.h"
 #include "GridAutoHeights.h"
@@ -162,12 +163,12 @@ Integer TCustomRyxGrid::GetMaxRowAutoHeightIndex(Integer ARow) {
 /// \details Does nothing out of range.
 void TCustomRyxGrid::CellSetting(Integer ARow, Integer ACol) {
     if (ErrorRowCol(ARow, ACol)) return;
-    FormatDialog(ARow, ACol, nullptr);
+    FormatDialog(this, ARow, ACol, nullptr);
 }
 
 void TCustomRyxGrid::ColumnSetting(Integer ACol) {
     if (ErrorCol(ACol)) return;
-    FormatDialog(-1, ACol, Columns(ACol));
+    FormatDialog(this, -1, ACol, Columns(ACol));
 }
 
 }  // namespace tarvex

@@ -1353,10 +1353,8 @@ protected:
     class TKeySteps;
 
     // ===== Mouse steps, the cells' hint, border hit tests (grid/GridMouseSteps.h: GridMouse.cpp,
-    //       GridCellHint.cpp, GridSizingHitTest.cpp); the format dialog (EntityStyleForm.cpp) ======
+    //       GridCellHint.cpp, GridSizingHitTest.cpp) ================================================
     class TMouseSteps;
-    /// The cell (Column nil) or column format dialog.
-    void FormatDialog(Integer ARow, Integer ACol, TRyxColumn* Column);
 
     // ===== Structure helpers (grid/GridStructureSteps.h: GridCreate.cpp, GridStructure.cpp,
     //       GridUpdate.cpp, GridMerge.cpp) ============================================================
