@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Viewport.h"
+#include "grid/GridRichCells.h"
 #include "grid/RichEditPool.h"
 #include "platform/user/Messages.h"
 #include "platform/user/ScrollBar.h"
@@ -25,7 +26,7 @@ struct TRichSheet {
         Grid->SetRows(kRows);
         for (Integer c = 0; c < kCols; ++c) Grid->SetColWidth(c, 190);
         Grid->BeginUpdate();
-        TRichEditLoan e(Grid->GetTempRichList(), 3);
+        TRichEditLoan e(TCustomRyxGrid::TRichCells(*Grid).GetTempRichList(), 3);
         const WideString sentence = u" 客户已于本月付清货款，余额转入下期结算。Paid in full this month, balance carried.";
         for (Integer r = 0; r < kRows; ++r)
             for (Integer c = 0; c < kCols; ++c) {

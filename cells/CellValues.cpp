@@ -9,6 +9,7 @@
 #include "../grid/GridBoundFields.h"
 #include "../grid/GridCellState.h"
 #include "../grid/GridExchangePart.h"
+#include "../grid/GridRichCells.h"
 #include "../grid/RichEditPool.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Exceptions.h"
@@ -190,7 +191,7 @@ void TCellInfo::SaveRichTextToFile(const WideString& FileName) const {
 void TCellInfo::SetRichText(const WideString& Value) { RichFromPlain(Value, GetFont()); }
 
 void TCellInfo::RichFromPlain(const WideString& Text, TFont* Font) {
-    TRichEditLoan e(FOwner->GetTempRichList(), 3);
+    TRichEditLoan e(TCustomRyxGrid::TRichCells(*FOwner).GetTempRichList(), 3);
     e->GetDefAttributes()->AssignFont(Font);
     e->SetText(Text);
     AssignRich(e.Get());
@@ -199,7 +200,7 @@ void TCellInfo::RichFromPlain(const WideString& Text, TFont* Font) {
 void TCellInfo::ConvertPlainToRich() { RichFromPlain(StoredText(), FontPart() ? FontPart() : FOwner->GetFont()); }
 
 WideString TCellInfo::RichPlainText() {
-    TRichEditLoan e(FOwner->GetTempRichList(), 3);
+    TRichEditLoan e(TCustomRyxGrid::TRichCells(*FOwner).GetTempRichList(), 3);
     AssignToRich(e.Get());
     return e->GetText();
 }
@@ -255,7 +256,7 @@ void TCellInfo::PasteFromClipboard() {
         return;
     }
     {
-        TRichEditLoan e(g->GetTempRichList(), 3);
+        TRichEditLoan e(TCustomRyxGrid::TRichCells(*g).GetTempRichList(), 3);
         e->SetText(WideString());
         e->PasteFromClipboard();
         AssignRich(e.Get());

@@ -32,8 +32,8 @@ std::unique_ptr<TPooledRichEdit> TCustomRyxGrid::TRichCells::MakePooledRichEdit(
     return e;
 }
 
-/// \details Three are kept; borrow one with TRichEditLoan and give it back by leaving its scope.
-TRichEditList& TCustomRyxGrid::GetTempRichList() { return *FTempRichList; }
+// Three are kept; borrow one with TRichEditLoan and give it back by leaving its scope.
+TRichEditList& TCustomRyxGrid::TRichCells::GetTempRichList() { return *G.FTempRichList; }
 
 // --- Drawing and measuring ---------------------------------------------------------------------------------------
 

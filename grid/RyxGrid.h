@@ -132,7 +132,7 @@ public:
     bool GetCreating() const { return FCreating; }  ///< True while the constructor runs.
 
     // ===== What the grid's cells, columns and title panels ask of it (the bracket: GridCellSupport.cpp;
-    //       rich text: GridRichText.cpp; ForgetDataComponent: GridDataFields.cpp; the parts: below) =====
+    //       ForgetDataComponent: GridDataFields.cpp; the parts: below) ======================================
     /// An update bracket for a scope: BeginUpdate now, EndUpdate on the way out.
     class TUpdateBracket {
     public:
@@ -146,7 +146,6 @@ public:
         TCustomRyxGrid* FGrid;
         int FExceptions;
     };
-    TRichEditList& GetTempRichList();  ///< The grid's pool of hidden rich edits for converting and measuring rich text.
     /// \cond INTERNAL
     class TCellState;    // grid/GridCellState.h: the update state, editor, group rows, selection, sheet edges
     class TCellSupport;  // grid/GridCellSupport.h: sort mark, formulas, names, merged areas, column widths

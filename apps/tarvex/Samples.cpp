@@ -20,6 +20,7 @@
 #include "embedded/RyxChart.h"
 #include "exchange/ViewBlobForm.h"
 #include "gif/GIFImage.h"
+#include "grid/GridRichCells.h"
 #include "grid/RichEditPool.h"
 #include "platform/db/SampleDatabase.h"
 #include "platform/gdi/ImageCodecs.h"
@@ -412,7 +413,7 @@ void BuildInvoice(TCustomRyxGrid* G) {
         const WideString amount = u"￥" + Format(u"%.2f", {InvoiceTotal()});
         const WideString heading = u"付款说明";
         const WideString due = u"请于 2024-06-17 前付清 ";
-        TRichEditLoan e(G->GetTempRichList(), 3);
+        TRichEditLoan e(TCustomRyxGrid::TRichCells(*G).GetTempRichList(), 3);
         e->GetDefAttributes()->AssignFont(G->GetFont());
         e->SetText(heading + u"\r" + due + amount + u" 元。\r开户银行：中国工商银行上海分行\r账号：1001 2345 6789 0000");
         e->SetSelection(0, Integer(heading.size()), false);

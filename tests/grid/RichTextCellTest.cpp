@@ -7,6 +7,7 @@
 
 #include "GridInputFixture.h"
 #include "columns/RyxColumn.h"
+#include "grid/GridRichCells.h"
 #include "grid/InplaceRichEdit.h"
 #include "grid/RichEditPool.h"
 #include "platform/rtl/Streams.h"
@@ -322,7 +323,7 @@ TEST_F(RichCell, TheOpenEditorShowsTheRichTextFormatted) {
 // --- Pools --------------------------------------------------------------------------------------------------------
 
 TEST_F(RichCell, SixNestedBorrowsKeepFiveAndFreeTheSixth) {
-    TRichEditList& pool = Grid->GetTempRichList();
+    TRichEditList& pool = TCustomRyxGrid::TRichCells(*Grid).GetTempRichList();
     {
         std::vector<std::unique_ptr<TRichEditLoan>> loans;
         for (int i = 0; i < 6; ++i) loans.push_back(std::make_unique<TRichEditLoan>(pool, 5));

@@ -15,6 +15,7 @@
 #include "cells/CellLook.h"
 #include "grid/CellPainter.h"
 #include "grid/GridPaintSteps.h"
+#include "grid/GridRichCells.h"
 #include "grid/RichEditPool.h"
 #include "columns/RyxColumn.h"
 #include "platform/db/DataSource.h"
@@ -210,7 +211,7 @@ const TLookRow Rows[] = {
      [](TRyxGrid* G, TRyxPrint*) {
          TCellInfo* c = G->Cells(1, 1);
          c->SetCellType(ctRichEdit);
-         TRichEditLoan e(G->GetTempRichList(), 3);
+         TRichEditLoan e(TCustomRyxGrid::TRichCells(*G).GetTempRichList(), 3);
          e->SetText(u"WWW");
          e->SetSelection(0, -1, false);
          e->GetSelAttributes()->SetColor(clRed);

@@ -8,6 +8,7 @@
 
 #include "PdfTools.h"
 #include "PrintFixture.h"
+#include "grid/GridRichCells.h"
 #include "grid/RichEditPool.h"
 #include "platform/gdi/EmfRecords.h"
 
@@ -32,7 +33,7 @@ protected:
         TCellInfo* c = Grid->Cells(1, 1);
         c->SetCellType(ctRichEdit);
         c->SetWordWrap(true);
-        TRichEditLoan e(Grid->GetTempRichList(), 3);
+        TRichEditLoan e(TCustomRyxGrid::TRichCells(*Grid).GetTempRichList(), 3);
         e->SetText(u"付款说明 Terms\rdue 1280.00 SECRET now\rfirst item\rsecond item");
         e->SetSelection(0, 10, false);
         e->GetSelAttributes()->SetStyle(TFontStyles{fsBold});
