@@ -26,6 +26,7 @@
 #include "GridObjectsLink.h"
 #include "GridOperationsPart.h"
 #include "GridPaintSteps.h"
+#include "GridRecordSteps.h"
 #include "GridRichCells.h"
 #include "GridSheetFile.h"
 #include "GridStructureSteps.h"
@@ -354,7 +355,7 @@ void TCustomRyxGrid::Notification(TComponent* AComponent, TOperation Operation) 
         ObjectHost().TakeFocusFrom(control);
         if (FObjects) FObjects->ForgetPlacedObject(control, true);
     }
-    ForgetDataComponent(AComponent);
+    TRecordSteps(*this).ForgetDataComponent(AComponent);
 }
 
 void TCustomRyxGrid::UpdateControlPos() {

@@ -5,6 +5,7 @@
 #include "../columns/RyxColumn.h"
 #include "GridBinding.h"
 #include "GridBoundFields.h"
+#include "GridRecordSteps.h"
 #include "RyxGrid.h"
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
@@ -48,11 +49,11 @@ TField* TCustomRyxGrid::TBoundFields::BodyField(Integer ACol) const {
     return c ? c->FField : nullptr;
 }
 
-void TCustomRyxGrid::ForgetDataComponent(TComponent* AComponent) {
-    if (FBinding) FBinding->ForgetDataComponent(AComponent);
-    if (!FColumns) return;
-    for (Integer i = 0; i < FColumns->GetCount(); ++i) {
-        TRyxColumn* c = Columns(i);
+void TCustomRyxGrid::TRecordSteps::ForgetDataComponent(TComponent* AComponent) {
+    if (G.FBinding) G.FBinding->ForgetDataComponent(AComponent);
+    if (!G.FColumns) return;
+    for (Integer i = 0; i < G.FColumns->GetCount(); ++i) {
+        TRyxColumn* c = G.Columns(i);
         if (c->FField == AComponent) c->FField = nullptr;
     }
 }

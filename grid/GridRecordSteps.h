@@ -1,8 +1,8 @@
 // The grid's side of its rows bound to records (GridBinding.cpp): what its key handler and its
 // loading hand on to the binding, and the focus and the sort state the binding sets as it builds
-// rows from records. Made on the spot over the grid, holding nothing of its own; its callers are
-// grid/GridBinding.cpp, grid/GridKeyboard.cpp, grid/GridStoredCells.cpp and
-// grid/GridDesignCells.cpp.
+// rows from records, and a data component that goes let go of. Made on the spot over the grid,
+// holding nothing of its own; its callers are grid/GridBinding.cpp, grid/GridKeyboard.cpp,
+// grid/GridStoredCells.cpp, grid/GridDesignCells.cpp and grid/GridCreate.cpp.
 #pragma once
 
 #include "RyxGrid.h"
@@ -30,6 +30,8 @@ public:
     }
     /// Rows rebuilt from the records are in record order again.
     void ClearSorted() { G.FSort.FSorted = false; }
+    /// A data component goes: binding and columns let go of it (GridDataFields.cpp).
+    void ForgetDataComponent(TComponent* AComponent);
 
 private:
     TCustomRyxGrid& G;

@@ -131,8 +131,7 @@ public:
     bool GetDestroying() const { return FDestroying; }  ///< True while the grid is being destroyed.
     bool GetCreating() const { return FCreating; }  ///< True while the constructor runs.
 
-    // ===== What the grid's cells, columns and title panels ask of it (the bracket: GridCellSupport.cpp;
-    //       ForgetDataComponent: GridDataFields.cpp; the parts: below) ======================================
+    // ===== What cells, columns and title panels ask of the grid (the bracket: GridCellSupport.cpp; parts below) ==
     /// An update bracket for a scope: BeginUpdate now, EndUpdate on the way out.
     class TUpdateBracket {
     public:
@@ -151,7 +150,6 @@ public:
     class TCellSupport;  // grid/GridCellSupport.h: sort mark, formulas, names, merged areas, column widths
     class TBoundFields;  // grid/GridBoundFields.h: the bound fields the cells read and write
     class TUpdateHold;   // grid/GridUpdateHold.h: the update count held up for a scope that repaints once
-    void ForgetDataComponent(TComponent* AComponent);  ///< A data component goes: binding and columns let go of it.
     /// \endcond
 
     // ===== Options and grid type (GridOptions.cpp; the layout following the title sizes:
