@@ -15,6 +15,7 @@
 #include "CellBlock.h"
 #include "ClipboardText.h"
 #include "GridExchange.h"
+#include "../grid/GridEditorSupport.h"
 #include "../grid/InplaceEditorList.h"
 #include "../grid/InplaceMemo.h"
 #include "../grid/InplaceRichEdit.h"
@@ -352,7 +353,7 @@ WideString ReadClipboardCsv() {
 // The cell takes the text when it could be typed there; otherwise it keeps its value and the
 // answer is the grid's own message for data it cannot take.
 WideString PasteCellText(TCustomRyxGrid* G, TCellInfo* Cell, const WideString& Text) {
-    const TValueType type = G->TypedValueType(Cell->GetRow(), Cell->GetCol());
+    const TValueType type = G->EditorSupport().TypedValueType(Cell->GetRow(), Cell->GetCol());
     if (MxFormatAccepts(Text, type, Cell->GetDigits())) {
         Cell->SetText(Text);
         return {};

@@ -5,6 +5,7 @@
 #include "../columns/RyxColumn.h"
 #include "../platform/db/Field.h"
 #include "GridEditorsPart.h"
+#include "GridEditorSupport.h"
 #include "InplaceSpinEditor.h"
 #include "RyxGrid.h"
 
@@ -26,11 +27,11 @@ TValueType FieldValueType(const TField* Field) {
 
 }  // namespace
 
-/// \details A bound field's type where the cell shows one, else the cell's own.
-TValueType TCustomRyxGrid::TypedValueType(Integer ARow, Integer ACol) {
-    if (TField* f = MasterDBField(ARow, ACol)) return FieldValueType(f);
-    if (IsBodyDBCell(ARow, ACol) && Columns(ACol)->GetField()) return FieldValueType(Columns(ACol)->GetField());
-    return Cells(ARow, ACol)->GetValueType();
+// A bound field's type where the cell shows one, else the cell's own.
+TValueType TCustomRyxGrid::TEditorSupport::TypedValueType(Integer ARow, Integer ACol) {
+    if (TField* f = G.MasterDBField(ARow, ACol)) return FieldValueType(f);
+    if (G.IsBodyDBCell(ARow, ACol) && G.Columns(ACol)->GetField()) return FieldValueType(G.Columns(ACol)->GetField());
+    return G.Cells(ARow, ACol)->GetValueType();
 }
 
 void TGridEditors::SetMemoText(Integer ACol, Integer ARow, WideString Text, bool Force) {

@@ -1,10 +1,11 @@
 // What the in-place editors and the grid's drop-downs ask of the grid: the edit style of a
 // position, the repaint of a committed cell and of the current one, the canvas texts are
-// measured on, a lookup key written, the data links' edit state, and the items and rows of a
-// pick list (GridEditors.cpp, GridDropDown.cpp). Made on the spot over the grid
-// (EditorSupport()), holding nothing of its own; its callers are grid/GridEditors.cpp,
-// grid/GridRichText.cpp, grid/CellDropDowns.cpp, grid/InplaceEditorList.cpp and
-// grid/InplaceState.cpp.
+// measured on, a lookup key written, the data links' edit state, the items and rows of a pick
+// list, and the value type typed keys are checked against (GridEditors.cpp, GridDropDown.cpp,
+// GridEditText.cpp). Made on the spot over the grid (EditorSupport()), holding nothing of its
+// own; its callers are grid/GridEditors.cpp, grid/GridRichText.cpp, grid/CellDropDowns.cpp,
+// grid/InplaceEditorList.cpp, grid/InplaceState.cpp, grid/InplaceEditor.cpp and the paste
+// (exchange/ClipboardExchange.cpp).
 #pragma once
 
 #include "RyxGrid.h"
@@ -37,6 +38,9 @@ public:
     bool EditLinkedDataSet(bool Master);
     bool MasterLinkWritable() const;
     bool BodyLinkWritable() const;
+    /// The value type the keys typed into a cell (and a pasted text) are checked against
+    /// (GridEditText.cpp).
+    TValueType TypedValueType(Integer ARow, Integer ACol);
 
 private:
     TCustomRyxGrid& G;

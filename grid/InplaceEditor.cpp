@@ -1,3 +1,4 @@
+#include "GridEditorSupport.h"
 #include "InplaceEditor.h"
 
 #include "../cells/CellInfo.h"
@@ -78,7 +79,7 @@ bool TInplaceEditor::EditCanModify() { return CanModifyCell(FMaxLength); }
 void TInplaceEditor::FilterValueType(WideChar& Key, bool AllowLeadingPoint) {
     TCellInfo* cell = EditedCell();
     if (!cell) return;
-    const TValueType vt = FGrid->TypedValueType(FRow, FCol);
+    const TValueType vt = FGrid->EditorSupport().TypedValueType(FRow, FCol);
     const HWND h = GetHandle();
     DWORD s = 0, e = 0;
     SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));

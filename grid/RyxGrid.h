@@ -894,15 +894,13 @@ public:
     /// Places the cells block of the file FileName at (ARow, ACol), as LoadCellsFromStream; the editor closes first.
     void LoadCellsFromFile(const WideString& FileName, Integer ARow, Integer ACol, bool ApplySize);
 
-    // ===== Clipboard exchange (GridExchangeForwards.cpp, GridEditText.cpp; exchange/ClipboardExchange.cpp) ==
+    // ===== Clipboard exchange (GridExchangeForwards.cpp; exchange/ClipboardExchange.cpp) =====================
     void CopyToClipBoard();  ///< Copies the selection (else the current cell) to the clipboard.
     /// As CopyToClipBoard; the cells move when pasted back into this grid with the clipboard unchanged since.
     void CutToClipBoard();
     void PasteFromClipBoard(bool OnlyText);  ///< Pastes at the current cell; with an editor open, into the editor.
     /// The rows and columns a paste would fill from the focus cell; false when a paste would place no table.
     bool ClipboardTableSize(Integer& ARows, Integer& ACols);
-    /// The value type the keys typed into a cell are checked against.
-    TValueType TypedValueType(Integer ARow, Integer ACol);
 
     // ===== Title panels (the titles' change handler: GridProperties.cpp; what the panels read and
     //       hand on: grid/GridTitleSupport.h, columns/TitlePanelSupport.cpp, GridMouse.cpp) ======
