@@ -18,6 +18,7 @@
 #include "PropertyWindow.h"
 #include "SmallDialogs.h"
 #include "../grid/EntityStyleForm.h"
+#include "../grid/GridExchangePart.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Files.h"
 #include "../platform/rtl/Format.h"
@@ -384,7 +385,7 @@ bool GrowFor(Integer First, Integer Count, Integer Lines, const std::function<bo
 void TfrmDesign::btnPasteClick(TObject*) {
     Integer rows = 0, cols = 0;
     TCustomRyxGrid* g = RyxGrid1;
-    if (g->GetRow() >= 0 && g->GetCol() >= 0 && g->ClipboardTableSize(rows, cols)) {
+    if (g->GetRow() >= 0 && g->GetCol() >= 0 && g->ExchangePart().ClipboardTableSize(rows, cols)) {
         const bool taller = GrowFor(
             g->GetRow(), rows, g->GetRows(), [g](Integer R) { return g->GetRowHeight(R) > 0 && g->GetRowVisible(R); },
             [g](Integer N) { g->AppendRow(N, false); });

@@ -82,10 +82,6 @@ void TCustomRyxGrid::CutToClipBoard() { ExchangePart().CopyCells(true); }
 /// the current cell, else plain text or a picture into the cell. Read-only cells and texts a cell's value type refuses
 /// are left out (named in a message box). Nothing without agoEditing or a current cell.
 void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) { ExchangePart().PasteFromClipBoard(OnlyText); }
-/// \details They are a cells block's, or those of a table of texts.
-bool TCustomRyxGrid::ClipboardTableSize(Integer& ARows, Integer& ACols) {
-    return ExchangePart().ClipboardTableSize(ARows, ACols);
-}
 
 // --- Workbooks ----------------------------------------------------------------------------------
 

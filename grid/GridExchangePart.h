@@ -38,6 +38,8 @@ public:
     // The clipboard: CopyToClipBoard and CutToClipBoard are CopyCells.
     virtual void CopyCells(bool Cut) = 0;
     virtual void PasteFromClipBoard(bool OnlyText) = 0;
+    // The rows and columns a paste would fill from the focus cell, a cells block's or those of a
+    // table of texts; false when a paste would place no table.
     virtual bool ClipboardTableSize(Integer& ARows, Integer& ACols) = 0;
     virtual WideString ReadClipboardText() = 0;
 

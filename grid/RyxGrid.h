@@ -899,8 +899,6 @@ public:
     /// As CopyToClipBoard; the cells move when pasted back into this grid with the clipboard unchanged since.
     void CutToClipBoard();
     void PasteFromClipBoard(bool OnlyText);  ///< Pastes at the current cell; with an editor open, into the editor.
-    /// The rows and columns a paste would fill from the focus cell; false when a paste would place no table.
-    bool ClipboardTableSize(Integer& ARows, Integer& ACols);
 
     // ===== Title panels (the titles' change handler: GridProperties.cpp; what the panels read and
     //       hand on: grid/GridTitleSupport.h, columns/TitlePanelSupport.cpp, GridMouse.cpp) ======
