@@ -742,7 +742,7 @@ bool TGridExchange::LoadFromBody(TGridBodyReader& Body) {
 // The placed OLE objects and charts are set aside with the sheet: made before anything moves,
 // and swapped once the sheet's lists are.
 void TGridExchange::SetSheetAside(TSheetAside& Kept) {
-    if (G.HasPlacedObjects()) Kept.Objects = std::make_unique<TGridObjects>(&G);
+    if (G.SheetFile().HasPlacedObjects()) Kept.Objects = std::make_unique<TGridObjects>(&G);
     G.SheetFile().SetSheetAside(Kept);
     if (Kept.Objects) PlacedObjectsOf(G).SwapOleAndCharts(*Kept.Objects);
 }

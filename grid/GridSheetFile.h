@@ -80,6 +80,9 @@ public:
     /// by the reader), let go once the whole file has read, taken back as it was when the
     /// reading fails.
     void SetSheetAside(TSheetAside& Kept);
+    /// True once the grid has made its list of OLE objects and charts (the reader sets them
+    /// aside only then).
+    bool HasPlacedObjects() const { return G.FObjects != nullptr; }
     void SwapSheet(TSheetAside& Other) noexcept;
     /// Frees the cells and columns of a sheet set aside, with the lists of its own.
     void FreeSheetAside(TSheetAside& Kept);

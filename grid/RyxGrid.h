@@ -1190,8 +1190,6 @@ public:
     /// The grid's share of its grid file, for exchange/'s reader and writer (grid/GridSheetFile.h); made on first use.
     class TSheetFile;
     TSheetFile& SheetFile();
-    /// True once the grid has made its list of OLE objects and charts.
-    bool HasPlacedObjects() const { return FObjects != nullptr; }
     /// The part that does the grid's exchange work, made on first use (GridParts.h).
     TGridExchangePart& ExchangePart();
     /// \endcond
