@@ -1,6 +1,7 @@
 // The background picture with its focus-tinted copy, the focus colour that tints it, the
 // scroll-bar glyph pictures that switch the skin, and the column title font's change.
 #include "../controls/RyxScroll.h"
+#include "GridScrolling.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
@@ -60,29 +61,29 @@ void TCustomRyxGrid::ColumnTitleFontChange(TObject*) {}
 
 void TCustomRyxGrid::Scroll16BitmapChange(TObject*) {
     if (TBitmap* own = GlyphStrip(FScroll16Bitmap.get())) FWScroll->SetScrollGlyph16(own);
-    ApplyScrollSkin();
+    TScrolling::ApplyScrollSkin(*this);
 }
 
 void TCustomRyxGrid::Scroll18BitmapChange(TObject*) {
     if (TBitmap* own = GlyphStrip(FScroll18Bitmap.get())) FWScroll->SetScrollGlyph18(own);
-    ApplyScrollSkin();
+    TScrolling::ApplyScrollSkin(*this);
 }
 
 // Off while either glyph picture is missing; editors made later join when they are made.
-void TCustomRyxGrid::ApplyScrollSkin() {
-    if (!FWScroll || FDestroying) return;
-    const bool on = GlyphStrip(FScroll16Bitmap.get()) && GlyphStrip(FScroll18Bitmap.get());
+void TCustomRyxGrid::TScrolling::ApplyScrollSkin(TCustomRyxGrid& G) {
+    if (!G.FWScroll || G.FDestroying) return;
+    const bool on = GlyphStrip(G.FScroll16Bitmap.get()) && GlyphStrip(G.FScroll18Bitmap.get());
     auto apply = [&](TWinControl* W, TWndType Type) {
         if (!W || (!W->HandleAllocated() && !W->GetParent())) return;
-        if (on) FWScroll->InitWnd(W->GetHandle(), Type);
-        else if (W->HandleAllocated()) FWScroll->UnInitWnd(W->GetHandle());
+        if (on) G.FWScroll->InitWnd(W->GetHandle(), Type);
+        else if (W->HandleAllocated()) G.FWScroll->UnInitWnd(W->GetHandle());
     };
-    apply(this, wtGrid);
-    TInplaceEditorList* edit = FEditors.GetInplaceEditor();
+    apply(&G, wtGrid);
+    TInplaceEditorList* edit = G.FEditors.GetInplaceEditor();
     apply(edit, wtNormal);
     apply(edit ? edit->PeekPickList() : nullptr, wtNormal);
-    apply(FEditors.EditorControl(ectMemo), wtNormal);
-    apply(FEditors.EditorControl(ectRichEdit), wtNormal);
+    apply(G.FEditors.EditorControl(ectMemo), wtNormal);
+    apply(G.FEditors.EditorControl(ectRichEdit), wtNormal);
 }
 
 }  // namespace tarvex

@@ -15,6 +15,7 @@
 #include "GridEditorsPart.h"
 #include "GridEditorSupport.h"
 #include "GridFormulaSteps.h"
+#include "GridScrolling.h"
 #include "InplaceEditorList.h"
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
@@ -337,7 +338,7 @@ void TGridEditors::UpdateEdit() {
                 FEdit = spin ? CreateSpinEditor() : CreateEditor();
                 FEdit->SetGrid(G);
                 FEdit->SetParent(G);
-                G->ApplyScrollSkin();
+                TCustomRyxGrid::TScrolling::ApplyScrollSkin(*G);
                 underMouse = FillEdit(G, FEdit, r, c);
             }
             if (FEdit->GetCol() != c || FEdit->GetRow() != r) {
@@ -357,7 +358,7 @@ void TGridEditors::UpdateEdit() {
                 FMemoEdit = new TInplaceMemo(G);
                 FMemoEdit->SetGrid(G);
                 FMemoEdit->SetParent(G);
-                G->ApplyScrollSkin();
+                TCustomRyxGrid::TScrolling::ApplyScrollSkin(*G);
                 underMouse = FillMemo(G, FMemoEdit, r, c);
             } else if (FMemoEdit->GetCol() != c || FMemoEdit->GetRow() != r) {
                 HideEdit();

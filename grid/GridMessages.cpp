@@ -73,7 +73,7 @@ void TCustomRyxGrid::CMShowingChanged(TMessage& Message) {
     FCreating = false;
     BackGroundChange(nullptr);
     if (GetShowing()) UpdateScrollRange();
-    if (GetShowing()) ApplyScrollSkin();
+    if (GetShowing()) TScrolling::ApplyScrollSkin(*this);
 }
 
 void TCustomRyxGrid::CMFontChanged(TMessage& Message) {

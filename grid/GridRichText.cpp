@@ -8,6 +8,7 @@
 #include "GridEditorsPart.h"
 #include "GridEditorSupport.h"
 #include "GridRichCells.h"
+#include "GridScrolling.h"
 #include "InplaceRichEdit.h"
 #include "RyxGrid.h"
 #include "../platform/richedit/RichEdit.h"
@@ -84,7 +85,7 @@ TInplaceRichEdit* TGridEditors::RichEditor() {
         FRichEdit->SetGrid(&FGrid);
         FRichEdit->SetParent(&FGrid);
         FRichEdit->OnSelectionChange = [this](TObject* Sender) { RichEditSelectionChange(Sender); };
-        FGrid.ApplyScrollSkin();
+        TCustomRyxGrid::TScrolling::ApplyScrollSkin(FGrid);
     }
     return FRichEdit;
 }

@@ -2,8 +2,9 @@
 // cell: GridHitTest.cpp): the bars' ranges and page sizes, one scroll code applied and the view
 // re-placed, the pixels copied on a scroll, the size of one step by a row or column, and the
 // row, column or cell under a pixel, the view rewound to the sheet's start (as the grid
-// files, the workbook import and row and column moves leave it). Only the grid and its
-// operations and exchange use them.
+// files, the workbook import and row and column moves leave it), the scroll bars' skin on the
+// grid and its editors (GridAppearance.cpp). Only the grid and its operations and exchange use
+// them.
 #pragma once
 
 #include "RyxGrid.h"
@@ -47,6 +48,9 @@ struct TCustomRyxGrid::TScrolling {
     /// The cell under P as InternalCellFromPoint finds it, without pulling the point into the
     /// sheet: nil and (-1, -1) outside it.
     static TCellInfo* HintCellFromPoint(TCustomRyxGrid& G, const TPoint& P, Integer& ARow, Integer& ACol);
+    /// Skinned scroll bars on the grid and its editors while both glyph pictures are set
+    /// (GridAppearance.cpp).
+    static void ApplyScrollSkin(TCustomRyxGrid& G);
 };
 
 }  // namespace tarvex

@@ -5,6 +5,7 @@
 #include "../columns/InnerPanel.h"
 #include "GridBinding.h"
 #include "GridRecordSteps.h"
+#include "GridScrolling.h"
 #include "GridUtils.h"
 #include "GridSheetFile.h"
 #include "GridUpdateHold.h"
@@ -65,7 +66,7 @@ TCustomRyxGrid::TSheetFile::~TSheetFile() { DropFormCells(); }
 void TCustomRyxGrid::Loaded() {
     TCustomControl::Loaded();
     if (GetParent()) HandleNeeded();
-    ApplyScrollSkin();
+    TScrolling::ApplyScrollSkin(*this);
     if (FLeftPanel) FLeftPanel->BringToFront();
     if (FTopPanel) FTopPanel->BringToFront();
     TStream* kept = FSheetFile ? FSheetFile->FormCells() : nullptr;

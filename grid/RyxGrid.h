@@ -790,8 +790,6 @@ public:
     void ColumnTitleFontChange(TObject* Sender);
     void Scroll16BitmapChange(TObject* Sender);
     void Scroll18BitmapChange(TObject* Sender);
-    /// Skinned scroll bars on the grid and its editors while both glyph pictures are set.
-    void ApplyScrollSkin();
     /// \endcond
 
     // ===== In-place editors (grid/GridEditorsPart.h); the grid's side: GridEditors.cpp, GridEditText.cpp;
