@@ -17,6 +17,7 @@
 
 #include "cells/CellInfo.h"
 #include "cells/FatExpression.h"
+#include "grid/GridFormulaSteps.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Exceptions.h"
@@ -225,7 +226,7 @@ void FarCalls(benchmark::State& State) {
     for (Integer r = 0; r < 5; ++r) g.Grid->Cells(r, 0)->SetText(W(std::to_string(r + 1)));
     TStringList lines;
     lines.Add(u"F(a, b) = a * 10 + b");
-    g.Grid->GetFormulaParser()->SetFunctions(&lines);
+    TCustomRyxGrid::TFormulaSteps(*g.Grid).GetFormulaParser()->SetFunctions(&lines);
     for (auto _ : State) {
         g.Grid->Cells(0, 1)->SetText(u"=ABS(A1:A1000000)+POWER(A2:A1000000)+GCD(A1:A1000000)+F(A1:A1000000)");
         g.Grid->Cells(1, 1)->SetText(u"=LOG(A1:A1000000)+LEN(C1:C1000000)");

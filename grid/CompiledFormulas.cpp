@@ -33,6 +33,7 @@
 #include "FormulaEngine.h"
 #include "GridFormulas.h"
 #include "FormulaPositions.h"
+#include "GridFormulaSteps.h"
 #include "GridUtils.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/Exceptions.h"
@@ -1206,7 +1207,7 @@ bool TCompiledFormulas::Finish(TFrame& F, Variant& Value, bool& Number) {
     holes.Begin = begin;
     holes.Texts = FTexts.data() + F.Texts;
     holes.BlankIsText = F.NonNumeric;
-    Value = G->GetFormulaParser()->Run(*shape.Program, &holes);
+    Value = TCustomRyxGrid::TFormulaSteps(*G).GetFormulaParser()->Run(*shape.Program, &holes);
     Number = !quoted;
     return true;
 }
@@ -1354,7 +1355,7 @@ void TCompiledFormulas::RaiseRefusedText(std::u16string_view S, bool NonNumeric,
     if (!ReadableText(WithoutRuns(S, 1), NonNumeric, Number, one) ||
         !ReadableText(WithoutRuns(S, 2), NonNumeric, Number, two))
         return;
-    TFatExpression* parser = G->GetFormulaParser();
+    TFatExpression* parser = TCustomRyxGrid::TFormulaSteps(*G).GetFormulaParser();
     AnsiString refused, again;
     parser->SetText(WideToAnsi(one));
     const Int64 first = RefusedCharacter(parser->GetText(), refused);
@@ -1382,7 +1383,7 @@ bool TCompiledFormulas::CalculateText(std::u16string_view S, bool NonNumeric, bo
 }
 
 bool TCompiledFormulas::CalculateRuns(std::u16string_view S, bool NonNumeric, Variant& Value) {
-    TFatExpression* parser = G->GetFormulaParser();
+    TFatExpression* parser = TCustomRyxGrid::TFormulaSteps(*G).GetFormulaParser();
     if (S.find(kRunMark) == std::u16string_view::npos) {
         parser->SetText(WideToAnsi(S));
         Value = parser->GetValue();
@@ -1437,7 +1438,7 @@ bool TCompiledFormulas::ShortRuns(const std::vector<AnsiString>& Texts, bool Non
         if (!inside) return false;
         text += "][";
     }
-    TFatExpression* parser = G->GetFormulaParser();
+    TFatExpression* parser = TCustomRyxGrid::TFormulaSteps(*G).GetFormulaParser();
     parser->SetText(text);
     try {
         Value = parser->GetValue();

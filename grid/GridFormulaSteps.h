@@ -1,7 +1,8 @@
-// The grid's own formula steps (GridFormulas.cpp): the engine and the formula texts the cells
-// share, a formula just entered evaluated, the dependency table rebuilt after cells moved, a
-// name nothing resolved, another engine put in place. Made on the spot over the grid, holding
-// nothing of its own; the cells, the editors, the operations and the tests use them.
+// The grid's own formula steps (GridFormulas.cpp): the engine, its expression component and the
+// formula texts the cells share, a formula just entered evaluated, the dependency table rebuilt
+// after cells moved, a name nothing resolved, another engine put in place. Made on the spot over
+// the grid, holding nothing of its own; the cells, the editors, the operations, the compiled
+// formulas and the tests use them.
 #pragma once
 
 #include <exception>
@@ -17,6 +18,8 @@ public:
 
     /// The formula engine (its formula cells, for rewriting their references).
     TFormulaEngine* GetFormulaEngine() const { return G.FFormulas.get(); }
+    /// The expression component the formula engines compile and run formulas with.
+    TFatExpression* GetFormulaParser() const { return G.FFatExp; }
     /// The formula texts the grid's cells share (cells/FormulaText.h).
     TFormulaTexts& FormulaTexts();
     /// A formula just entered evaluated: its failure, its message naming the cell, for the

@@ -684,8 +684,6 @@ public:
     void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, bool Purge);
     void ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc);
     class TFormulaSteps;  ///< The engine's steps: entered formulas, rebuilt dependencies, unknown names.
-    /// The expression component the formula engines compile and run formulas with.
-    TFatExpression* GetFormulaParser() const { return FFatExp; }
     // The formula component's hook for functions it does not know: hands them to OnEvaluate.
     void DoEvaluate(TObject* Sender, const WideString& Eval, const TVariantArray& Args, Integer ArgCount,
                     Variant& Value, bool& Done);

@@ -152,7 +152,7 @@ protected:
         TStringList lines;
         lines.Add(u"f(x)=x*2+TICK(x)");
         lines.Add(u"g(a, b)=a-b");
-        S.Grid->GetFormulaParser()->SetFunctions(&lines);
+        TCustomRyxGrid::TFormulaSteps(*S.Grid).GetFormulaParser()->SetFunctions(&lines);
         TSide* side = &S;
         S.Grid->OnEvaluate = [side](TObject*, const WideString& Name, const TVariantArray& Args, Integer Count,
                                     Variant& Value, bool& Done) {

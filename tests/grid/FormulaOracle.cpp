@@ -17,6 +17,7 @@
 #include "cells/ObjList.h"
 #include "cells/RyxConsts.h"
 #include "grid/GridFormulas.h"
+#include "grid/GridFormulaSteps.h"
 #include "grid/GridUtils.h"
 #include "grid/RyxGrid.h"
 #include "platform/rtl/Exceptions.h"
@@ -529,7 +530,7 @@ private:
     }
 
     Variant Calculate(TEvalFrame& F, bool& Number) {
-        TFatExpression* parser = G->GetFormulaParser();
+        TFatExpression* parser = TCustomRyxGrid::TFormulaSteps(*G).GetFormulaParser();
         WideString s = ReplaceStr(F.S, kPlaceholder, F.NonNumeric ? std::u16string_view(u"\"\"") : u"0");
         if (s.find(u'"') == WideString::npos) {
             Number = true;

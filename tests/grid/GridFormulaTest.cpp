@@ -16,6 +16,7 @@
 #include "cells/RyxConsts.h"
 #include "grid/FormulaEngine.h"
 #include "grid/GridFormulas.h"
+#include "grid/GridFormulaSteps.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Restore.h"
@@ -680,7 +681,7 @@ TEST_F(FormulaTest, CallsGivenRangesFarPastTheSheetAnswerAsTheyDid) {
     TStringList lines;
     lines.Add(u"F(a, b) = a * 10 + b");
     lines.Add(u"G(a) = a");
-    Grid->GetFormulaParser()->SetFunctions(&lines);
+    TCustomRyxGrid::TFormulaSteps(*Grid).GetFormulaParser()->SetFunctions(&lines);
     const char* const toInteger = "Could not convert variant of type (String) into type (Integer)";
     const char* const toDouble = "Could not convert variant of type (String) into type (Double)";
     struct Case {
