@@ -855,15 +855,16 @@ public:
     WideString WidthInfo(Integer AWidth) const;
     WideString HeightInfo(Integer AHeight) const;
     TState GetState() const { return State; }
+    /// \endcond
 
+    /// \cond INTERNAL
     // ===== Sizing borders (GridSizingHitTest.cpp; its steps: grid/GridMouseSteps.h) ==================
     /// The column (row) whose border lies under P; OnBeforeColumnWidthChange may refuse.
     bool ToMoveCol(const TPoint& P, Integer& ACol);
     bool ToMoveRow(const TPoint& P, Integer& ARow);
+    /// \endcond
 
     // ===== The grid's own drop-downs (grid/CellDropDowns.h) and spin buttons (GridDropDown.cpp) =====
-    TCellDropDowns& DropDowns();  ///< The drop-downs of a cell's button while no editor is open, made on first need.
-    /// \endcond
     /// Cell's text read as a number, as the spin buttons step it.
     long double GetCellValue(TCellInfo* Cell);
     void SetCellValue(TCellInfo* Cell, long double Value);  ///< Writes Value into Cell as text.
@@ -871,6 +872,7 @@ public:
     void IncCellText(TCellInfo* Cell);
     void DecCellText(TCellInfo* Cell);  ///< Steps Cell's number down by its increment, as the spin button.
     /// \cond INTERNAL
+    TCellDropDowns& DropDowns();  ///< The drop-downs of a cell's button while no editor is open, made on first need.
     void OnSpinTimer(TObject* Sender);
     /// \endcond
 
