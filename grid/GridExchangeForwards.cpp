@@ -128,9 +128,6 @@ bool TCustomRyxGrid::ImportFromExcel(const WideString& FileName, TProgressBar* P
     return ImportFromExcel(FileName, 0, 0, -1, -1, 0, ProgressBar);
 }
 
-// A grid that never ran one has no part to ask.
-bool TCustomRyxGrid::GetExchanging() const { return FExchangePart && FExchangePart->GetExchanging(); }
-
 /// \details After one that succeeded: empty, or the cells an import could not take as their file has them, the sheets
 /// it left out and the worksheet it took in place of a macro sheet.
 const WideString& TCustomRyxGrid::GetLastExchangeError() const {

@@ -49,6 +49,7 @@ public:
                                const WideString& SheetName) = 0;
     virtual bool ImportFromExcel(const WideString& FileName, Integer FromRow, Integer FromCol, Integer ToRow,
                                  Integer ToCol, Integer SheetIndex, TProgressBar* ProgressBar) = 0;
+    // True while an export or import runs: the grid then takes no input and starts no other run.
     virtual bool GetExchanging() const = 0;
     virtual const WideString& GetLastExchangeError() const = 0;
 

@@ -1215,8 +1215,6 @@ public:
                          Integer SheetIndex, TProgressBar* ProgressBar);
     /// The whole used range of the first sheet of FileName, the open editor closed first.
     bool ImportFromExcel(const WideString& FileName, TProgressBar* ProgressBar);
-    /// True while an export or import runs: the grid then takes no input and starts no other run.
-    bool GetExchanging() const;
     /// Why the last export or import answered False: the file's name and what went wrong.
     const WideString& GetLastExchangeError() const;
 

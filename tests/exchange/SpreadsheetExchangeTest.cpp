@@ -9,6 +9,7 @@
 #include "SpreadsheetFixture.h"
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
+#include "grid/GridExchangePart.h"
 #include "platform/rtl/Files.h"
 #include "platform/sheet/SheetModel.h"
 #include "platform/vcl/Graphics.h"
@@ -616,7 +617,7 @@ TEST_F(SpreadsheetExchange, TheRunShowsProgressAndKeepsTheGridBusy) {
     EXPECT_FALSE(bar.GetVisible());
     EXPECT_EQ(bar.GetPosition(), bar.GetMax());
     EXPECT_TRUE(Grid->GetEnabled());
-    EXPECT_FALSE(Grid->GetExchanging());
+    EXPECT_FALSE(Grid->ExchangePart().GetExchanging());
     EXPECT_FALSE(FileExists(WFile("second.xlsx")));
 }
 
