@@ -23,6 +23,7 @@
 
 #include "OwnRegistryStore.h"
 #include "XServer.h"
+#include "ScopedEnvironment.h"
 #include "apps/tarvex-designer/GridFileDesign.h"
 #include "apps/tarvex/Samples.h"
 #include "cells/RyxConsts.h"
@@ -61,8 +62,7 @@ protected:
             ASSERT_TRUE(Installed("twm")) << "twm is not installed (tools/setup.sh installs it)";
         }
         Server.MovePointer(ScreenWidth - 1, ScreenHeight - 1);
-        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
-            Kept.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+        Kept.emplace(std::initializer_list<const char*>{"DISPLAY", "SDL_VIDEODRIVER"});
         setenv("DISPLAY", Server.DisplayName().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_TRUE(StartSdlDisplay()) << SDL_GetError();
@@ -80,9 +80,7 @@ protected:
         if (!Server.Running()) return;
         Server.Stop(WindowManager);
         SetDisplay(nullptr);
-        for (const auto& [name, value] : Kept)
-            if (value) setenv(name, value->c_str(), 1);
-            else unsetenv(name);
+        Kept.reset();   // the other tests find the environment as it was
         MessageBoxResponder().Clear();
         SetPrinterSource(OldSource);
         SetPrintFolder(OldFolder);
@@ -236,7 +234,7 @@ protected:
     // The designer's inspector keeps its place in a store of this test's own.
     TOwnRegistryStore Store;
     pid_t WindowManager = 0;
-    std::vector<std::pair<const char*, std::optional<std::string>>> Kept;
+    std::optional<TScopedEnvironment> Kept;
     fs::path Folder;
     TPrinterSource OldSource = prBuiltIn;
     std::string OldFolder;

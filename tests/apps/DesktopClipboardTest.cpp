@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "XServer.h"
+#include "ScopedEnvironment.h"
 #include "apps/tarvex/Samples.h"
 #include "cells/CellInfo.h"
 #include "cells/RyxConsts.h"
@@ -80,8 +81,7 @@ protected:
     void SetUp() override {
         if (!Server.Running()) GTEST_SKIP() << "no X server for the screen test: " << Server.Problem();
         ASSERT_TRUE(Installed("xclip")) << "xclip is not installed (tools/setup.sh installs it)";
-        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
-            Kept.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+        Kept.emplace(std::initializer_list<const char*>{"DISPLAY", "SDL_VIDEODRIVER"});
         setenv("DISPLAY", Server.DisplayName().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_TRUE(StartSdlDisplay());
@@ -96,9 +96,7 @@ protected:
         Window.reset();
         Server.Stop(WindowManager);
         SetDisplay(nullptr);
-        for (const auto& [name, value] : Kept)
-            if (value) setenv(name, value->c_str(), 1);
-            else unsetenv(name);
+        Kept.reset();   // the other tests find the environment as it was
     }
     TRyxGrid* Grid() { return Window->Grid; }
     std::string Xclip(const std::string& Target) {
@@ -126,7 +124,7 @@ protected:
     TXServer Server{1024, 768};
     pid_t WindowManager = 0;
     std::optional<TGridWindow> Window;
-    std::vector<std::pair<const char*, std::optional<std::string>>> Kept;
+    std::optional<TScopedEnvironment> Kept;
 };
 
 TEST_P(GridDesktopClipboard, CopiedCellsAreReadByOtherProgramsInEveryFormat) {

@@ -20,6 +20,7 @@
 
 #include "OwnRegistryStore.h"
 #include "XServer.h"
+#include "ScopedEnvironment.h"
 #include "apps/tarvex-designer/GridFileDesign.h"
 #include "apps/tarvex/Samples.h"
 #include "cells/CellInfo.h"
@@ -73,8 +74,7 @@ protected:
         }
         // The pointer rests where no window opens, so the server moves no keyboard focus.
         Server.MovePointer(ScreenWidth - 1, ScreenHeight - 1);
-        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
-            Kept.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+        Kept.emplace(std::initializer_list<const char*>{"DISPLAY", "SDL_VIDEODRIVER"});
         setenv("DISPLAY", Server.DisplayName().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_TRUE(StartSdlDisplay()) << SDL_GetError();
@@ -82,9 +82,7 @@ protected:
     void TearDown() override {
         Server.Stop(WindowManager);
         SetDisplay(nullptr);
-        for (const auto& [name, value] : Kept)
-            if (value) setenv(name, value->c_str(), 1);
-            else unsetenv(name);
+        Kept.reset();   // the other tests find the environment as it was
     }
 
     // Whatever the server has to say about our windows is read in, handled and answered.
@@ -243,7 +241,7 @@ protected:
     // The designer's inspector keeps its place in a store of this test's own.
     TOwnRegistryStore Store;
     pid_t WindowManager = 0;
-    std::vector<std::pair<const char*, std::optional<std::string>>> Kept;
+    std::optional<TScopedEnvironment> Kept;
 };
 
 // The worksheet worked with the keyboard and the mouse as a person does.

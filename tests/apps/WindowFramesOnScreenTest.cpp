@@ -15,6 +15,7 @@
 
 #include "OwnRegistryStore.h"
 #include "XServer.h"
+#include "ScopedEnvironment.h"
 #include "designer/PropertyWindow.h"
 #include "platform/backend/Backend.h"
 #include "platform/user/Display.h"
@@ -33,8 +34,7 @@ protected:
     void SetUp() override {
         if (!Server.Running()) GTEST_SKIP() << "no X server for the screen test: " << Server.Problem();
         Server.MovePointer(ScreenWidth - 1, ScreenHeight - 1);
-        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
-            Kept.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+        Kept.emplace(std::initializer_list<const char*>{"DISPLAY", "SDL_VIDEODRIVER"});
         setenv("DISPLAY", Server.DisplayName().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         if (GetParam() == wmTwm) {
@@ -48,9 +48,7 @@ protected:
         Forms.clear();
         Server.Stop(WindowManager);
         SetDisplay(nullptr);
-        for (const auto& [name, value] : Kept)
-            if (value) setenv(name, value->c_str(), 1);
-            else unsetenv(name);
+        Kept.reset();   // the other tests find the environment as it was
     }
 
     void Settle() {
@@ -89,7 +87,7 @@ protected:
     TOwnRegistryStore Store;
     pid_t WindowManager = 0;
     std::vector<std::unique_ptr<TForm>> Forms;
-    std::vector<std::pair<const char*, std::optional<std::string>>> Kept;
+    std::optional<TScopedEnvironment> Kept;
 };
 
 // The place a form is given is where its frame shows, what it reads back, and, saved and

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "XServer.h"
+#include "ScopedEnvironment.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/XClient.h"
 #include "platform/gdi/ImageCodecs.h"
@@ -69,9 +70,7 @@ protected:
     void SetUp() override {
         if (!Server.Running()) GTEST_SKIP() << "no X server for the screen test: " << Server.Problem();
         ASSERT_TRUE(test::Installed("xclip")) << "xclip is not installed (tools/setup.sh installs it)";
-        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
-            if (const char* v = std::getenv(name)) Kept.emplace_back(name, v);
-            else Kept.emplace_back(name, std::nullopt);
+        Kept.emplace(std::initializer_list<const char*>{"DISPLAY", "SDL_VIDEODRIVER"});
         setenv("DISPLAY", Server.DisplayName().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_TRUE(StartSdlDisplay());
@@ -86,9 +85,7 @@ protected:
     void TearDown() override {
         if (Form) DestroyWindow(Form);
         SetDisplay(nullptr);
-        for (const auto& [name, value] : Kept)
-            if (value) setenv(name, value->c_str(), 1);
-            else unsetenv(name);
+        Kept.reset();   // the other tests find the environment as it was
     }
 
     void Put(UINT Format, const std::string& Data) {
@@ -123,7 +120,7 @@ protected:
 
     TXServer Server{800, 600};
     HWND Form = nullptr;
-    std::vector<std::pair<const char*, std::optional<std::string>>> Kept;
+    std::optional<test::TScopedEnvironment> Kept;
 };
 
 TEST_F(DesktopClipboard, OtherProgramsReadEveryFormatWeHold) {

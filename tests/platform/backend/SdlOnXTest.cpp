@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "XServer.h"
+#include "ScopedEnvironment.h"
 #include "platform/backend/Backend.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Display.h"
@@ -40,9 +41,7 @@ protected:
         if (!Server.Running()) GTEST_SKIP() << "no X server for the screen test: " << Server.Problem();
         // The pointer rests where no window opens, so the server moves no keyboard focus.
         Server.MovePointer(1000, 700);
-        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
-            if (const char* v = std::getenv(name)) Kept.emplace_back(name, v);
-            else Kept.emplace_back(name, std::nullopt);
+        Kept.emplace(std::initializer_list<const char*>{"DISPLAY", "SDL_VIDEODRIVER"});
         setenv("DISPLAY", Server.DisplayName().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         ASSERT_TRUE(StartSdlDisplay()) << SDL_GetError();
@@ -56,10 +55,7 @@ protected:
     void TearDown() override {
         if (Form) DestroyWindow(Form);
         SetDisplay(nullptr);
-        // The other tests find the environment as it was.
-        for (const auto& [name, value] : Kept)
-            if (value) setenv(name, value->c_str(), 1);
-            else unsetenv(name);
+        Kept.reset();   // the other tests find the environment as it was
     }
 
     HWND Make(DWORD ExStyle, const char16_t* Name, DWORD Style, int X, int Y, int W, int H, HWND Owner) {
@@ -87,7 +83,7 @@ protected:
 
     TXServer Server{1024, 768};
     HWND Form = nullptr;
-    std::vector<std::pair<const char*, std::optional<std::string>>> Kept;
+    std::optional<test::TScopedEnvironment> Kept;
 };
 
 struct TPopupCase {

@@ -5,12 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
 
+#include "ScopedEnvironment.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/Headless.h"
 #include "platform/user/Clipboard.h"
@@ -188,29 +184,6 @@ TEST(SdlDisplay, InputForAWindowThatIsGoneIsDropped) {
 
 namespace {
 
-// The variables of a case set for its span, and put back as they were after it.
-class TEnvironment {
-public:
-    explicit TEnvironment(std::initializer_list<std::pair<const char*, const char*>> Values) {
-        for (const auto& [name, value] : Values) {
-            const char* was = std::getenv(name);
-            FKept.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
-            if (value) setenv(name, value, 1);
-            else unsetenv(name);
-        }
-    }
-    ~TEnvironment() {
-        for (const auto& [name, value] : FKept)
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-    }
-    TEnvironment(const TEnvironment&) = delete;
-    TEnvironment& operator=(const TEnvironment&) = delete;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> FKept;
-};
-
 // Where no display is named, a program that asks for the screen runs without one: it must not
 // open windows nobody sees and wait for them to be closed.
 TEST(ScreenChoice, NoNamedDisplayMeansNoScreen) {
@@ -227,10 +200,11 @@ TEST(ScreenChoice, NoNamedDisplayMeansNoScreen) {
         {"the screen asked for by name, with no display", nullptr, nullptr, "sdl"},
     };
     for (const TCase& c : cases) {
-        TEnvironment env{{"DISPLAY", c.Display},
-                         {"WAYLAND_DISPLAY", c.Wayland},
-                         {"TARVEX_BACKEND", c.Backend},
-                         {"SDL_VIDEODRIVER", nullptr}};
+        test::TScopedEnvironment kept{"DISPLAY", "WAYLAND_DISPLAY", "TARVEX_BACKEND", "SDL_VIDEODRIVER"};
+        test::TScopedEnvironment::Set("DISPLAY", c.Display);
+        test::TScopedEnvironment::Set("WAYLAND_DISPLAY", c.Wayland);
+        test::TScopedEnvironment::Set("TARVEX_BACKEND", c.Backend);
+        test::TScopedEnvironment::Set("SDL_VIDEODRIVER", nullptr);
         EXPECT_EQ(StartBackend(true), bkHeadless) << c.What;
         EXPECT_TRUE(GetDisplay().IsHeadless()) << c.What;
         SetDisplay(nullptr);
