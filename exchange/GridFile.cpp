@@ -842,21 +842,26 @@ struct TGridExchange::TFrameRun : TChunkResult {
     std::vector<std::unique_ptr<TCellInfo>> Made;
     size_t Used = 0;   // the bytes of the frames
 
+    // The whole frame at At in Bytes, At then past it; false when no whole frame starts there.
+    static bool NextFrame(std::string_view Bytes, size_t& At, TFrameAt& Frame) {
+        if (Bytes.size() - At < 8) return false;
+        int32_t head[2];
+        std::memcpy(head, Bytes.data() + At, 8);
+        if (head[1] < 0 || size_t(head[1]) > Bytes.size() - At - 8) return false;
+        Frame = {At + 8, head[0], head[1]};
+        At += 8 + size_t(head[1]);
+        // The frames lie one after another: the next one is on its way while this one is read.
+        for (size_t line = 0; line < 320 && At + line < Bytes.size(); line += 64)
+            __builtin_prefetch(Bytes.data() + At + line);
+        return true;
+    }
     // The whole frames at the start of Bytes, up to Most of them.
     void Find(std::string_view Bytes, size_t Most) {
         Frames.clear();
         Frames.reserve(std::min(Most, Bytes.size() / 256 + 16));
         Used = 0;
-        while (Frames.size() < Most && Bytes.size() - Used >= 8) {
-            int32_t head[2];
-            std::memcpy(head, Bytes.data() + Used, 8);
-            if (head[1] < 0 || size_t(head[1]) > Bytes.size() - Used - 8) break;
-            Frames.push_back({Used + 8, head[0], head[1]});
-            Used += 8 + size_t(head[1]);
-            // The frames lie one after another: the next one is on its way while this one is read.
-            for (size_t line = 0; line < 320 && Used + line < Bytes.size(); line += 64)
-                __builtin_prefetch(Bytes.data() + Used + line);
-        }
+        TFrameAt frame;
+        while (Frames.size() < Most && NextFrame(Bytes, Used, frame)) Frames.push_back(frame);
         Made.clear();
         Made.resize(Frames.size());
     }
@@ -1006,16 +1011,10 @@ size_t TGridExchange::ReadFrameRun(TFrameWorkers& Workers, std::string_view Byte
         void** slots = G.SheetFile().CellSlots();
         const Integer cols = G.GetCols();
         size_t used = 0;
-        while (Bytes.size() - used >= 8) {
-            int32_t head[2];
-            std::memcpy(head, Bytes.data() + used, 8);
-            if (head[1] < 0 || size_t(head[1]) > Bytes.size() - used - 8) break;
-            const char* payload = Bytes.data() + used + 8;
-            used += 8 + size_t(head[1]);
-            // The frames lie one after another: the next one is on its way while this one is read.
-            for (size_t line = 0; line < 320 && used + line < Bytes.size(); line += 64)
-                __builtin_prefetch(Bytes.data() + used + line);
-            const Integer index = head[0], length = head[1];
+        TFrameRun::TFrameAt frame;
+        while (TFrameRun::NextFrame(Bytes, used, frame)) {
+            const char* payload = Bytes.data() + frame.At;
+            const Integer index = frame.Index, length = frame.Length;
             if (index >= 0 && index < Count && length >= 4 && index < G.GetCellCount() && !slots[index]) {
                 if (TCellInfo* made = TCellInfo::FromPlainRecord(&G, index / cols, index % cols, payload,
                                                                  size_t(length), blocks)) {
