@@ -182,13 +182,16 @@ bool TXClient::FrameExtents(TXWindow W, TXExtents& E) const {
         frame = parent;
     }
     if (frame == W) return true;
+    // Read against the frame, not the root: the window manager may move the frame between
+    // two requests, and the window's place inside its frame does not change with it.
     Window ignored;
     int fx, fy, cx, cy;
     unsigned fw, fh, border, depth;
     if (!XGetGeometry(d, frame, &ignored, &fx, &fy, &fw, &fh, &border, &depth) ||
-        !XTranslateCoordinates(d, W, root, 0, 0, &cx, &cy, &ignored))
+        !XTranslateCoordinates(d, W, frame, 0, 0, &cx, &cy, &ignored))
         return false;
-    E = {cx - fx, cy - fy, fx + int(fw + 2 * border) - (cx + a.width), fy + int(fh + 2 * border) - (cy + a.height)};
+    const int left = int(border) + cx, top = int(border) + cy;
+    E = {left, top, int(fw + 2 * border) - left - a.width, int(fh + 2 * border) - top - a.height};
     return true;
 }
 

@@ -158,6 +158,43 @@ TEST_P(WindowFramesOnScreen, AFormMovedStaysWhereItWasSentWhileTheMoveIsCarriedO
     EXPECT_EQ(Server.OuterBounds(x), sent);
 }
 
+// A form moved as soon as it is shown reads back the place it was sent to: the window manager
+// carries the move out while the form works out its frame, and the frame read half before and
+// half after the move would put the form back where it was shown (and save it there).
+TEST_P(WindowFramesOnScreen, AFormMovedAsSoonAsShownNeverGoesBackWhereItWasShown) {
+    const std::vector<int> shownAt{400, 100, 235, 370}, sent{500, 127, 235, 370};
+    for (int run = 0; run < 12; ++run) {
+        TForm* form = NewForm();
+        const std::string caption = "moved " + std::to_string(run);
+        form->SetCaption(std::u16string(caption.begin(), caption.end()));
+        form->SetBounds(shownAt[0], shownAt[1], shownAt[2], shownAt[3]);
+        form->Show();
+        Settle();
+        form->SetBounds(sent[0], sent[1], sent[2], sent[3]);
+        std::vector<std::vector<int>> seen;
+        TXId x = 0;
+        for (int i = 0; i < 4000 && !x; ++i) {
+            Settle();
+            seen.push_back(BoundsOf(form));
+            for (TXId w : Server.ShownClients())
+                if (Server.WmName(w) == caption && Server.OuterBounds(w) == sent &&
+                    (GetParam() == wmNone || Server.Framed(w)))
+                    x = w;
+            if (!x) SDL_Delay(2);
+        }
+        ASSERT_NE(x, 0u) << "run " << run << ": the frame never reached the place sent to";
+        for (int i = 0; i < 20; ++i) {
+            Settle();
+            seen.push_back(BoundsOf(form));
+            SDL_Delay(2);
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), shownAt), 0) << "run " << run;
+        EXPECT_EQ(BoundsOf(form), sent) << "run " << run;
+        Forms.pop_back();
+        Settle();
+    }
+}
+
 // The designer's inspector keeps its place from one run to the next: shown, moved by the
 // person, closed (it saves its layout) and shown in the next run, it is where it was.
 TEST_P(WindowFramesOnScreen, TheInspectorOpensWhereItWasClosed) {
