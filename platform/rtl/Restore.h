@@ -2,6 +2,7 @@
 // lowered, a step run on the way out; all of them on every way out, exceptions included.
 #pragma once
 
+#include <exception>
 #include <utility>
 
 namespace tarvex {
@@ -41,6 +42,31 @@ public:
 
 private:
     F FFn;
+};
+
+// TOnExit for a step that may raise (an EndUpdate that fires change events, a data event that
+// reaches the controls): on a normal way out its error reaches the caller; when the scope is
+// left by an exception, an error of the step is dropped so that the first one goes on.
+template <class F>
+class TOnExitMayRaise {
+public:
+    explicit TOnExitMayRaise(F Fn) : FFn(std::move(Fn)), FUncaught(std::uncaught_exceptions()) {}
+    ~TOnExitMayRaise() noexcept(false) {
+        if (std::uncaught_exceptions() == FUncaught) {
+            FFn();
+            return;
+        }
+        try {
+            FFn();
+        } catch (...) {
+        }
+    }
+    TOnExitMayRaise(const TOnExitMayRaise&) = delete;
+    TOnExitMayRaise& operator=(const TOnExitMayRaise&) = delete;
+
+private:
+    F FFn;
+    int FUncaught;
 };
 
 }  // namespace tarvex
