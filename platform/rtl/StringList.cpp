@@ -5,6 +5,7 @@
 
 #include "Exceptions.h"
 #include "Format.h"
+#include "Restore.h"
 #include "RtlConsts.h"
 #include "Streams.h"
 #include "Strings.h"
@@ -75,27 +76,17 @@ void TStrings::AddStrings(const TStrings* Strings) {
     if (Strings == nullptr) return;
     Integer n = Strings->GetCount();  // fixed first: a list may add itself
     BeginUpdate();
-    try {
-        for (Integer i = 0; i < n; ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TOnExitMayRaise end([this] { EndUpdate(); });
+    for (Integer i = 0; i < n; ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
 }
 
 void TStrings::Assign(TPersistent* Source) {
     if (auto* src = dynamic_cast<TStrings*>(Source)) {
         if (src == this) return;
         BeginUpdate();
-        try {
-            Clear();
-            AddStrings(src);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        TOnExitMayRaise end([this] { EndUpdate(); });
+        Clear();
+        AddStrings(src);
         return;
     }
     TPersistent::Assign(Source);
@@ -120,18 +111,13 @@ bool TStrings::Equals(const TStrings* Strings) const {
 
 void TStrings::Exchange(Integer Index1, Integer Index2) {
     BeginUpdate();
-    try {
-        TObject* tempObject = GetObject(Index1);
-        WideString tempString = Get(Index1);
-        Put(Index1, Get(Index2));
-        PutObject(Index1, GetObject(Index2));
-        Put(Index2, tempString);
-        PutObject(Index2, tempObject);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TOnExitMayRaise end([this] { EndUpdate(); });
+    TObject* tempObject = GetObject(Index1);
+    WideString tempString = Get(Index1);
+    Put(Index1, Get(Index2));
+    PutObject(Index1, GetObject(Index2));
+    Put(Index2, tempString);
+    PutObject(Index2, tempObject);
 }
 
 Integer TStrings::IndexOf(const WideString& S) const {
@@ -164,16 +150,11 @@ void TStrings::InsertObject(Integer Index, const WideString& S, TObject* AObject
 void TStrings::Move(Integer CurIndex, Integer NewIndex) {
     if (CurIndex == NewIndex) return;
     BeginUpdate();
-    try {
-        WideString tempString = Get(CurIndex);
-        TObject* tempObject = GetObject(CurIndex);
-        Delete(CurIndex);
-        InsertObject(NewIndex, tempString, tempObject);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TOnExitMayRaise end([this] { EndUpdate(); });
+    WideString tempString = Get(CurIndex);
+    TObject* tempObject = GetObject(CurIndex);
+    Delete(CurIndex);
+    InsertObject(NewIndex, tempString, tempObject);
 }
 
 void TStrings::LoadFromStream(TStream* Stream) {
@@ -220,21 +201,16 @@ WideString TStrings::GetTextStr() const {
 
 void TStrings::SetTextStr(const WideString& Value) {
     BeginUpdate();
-    try {
-        Clear();
-        size_t p = 0, n = Value.size();
-        while (p < n) {
-            size_t start = p;
-            while (p < n && Value[p] != u'\r' && Value[p] != u'\n') ++p;
-            Add(Value.substr(start, p - start));
-            if (p < n && Value[p] == u'\r') ++p;
-            if (p < n && Value[p] == u'\n') ++p;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TOnExitMayRaise end([this] { EndUpdate(); });
+    Clear();
+    size_t p = 0, n = Value.size();
+    while (p < n) {
+        size_t start = p;
+        while (p < n && Value[p] != u'\r' && Value[p] != u'\n') ++p;
+        Add(Value.substr(start, p - start));
+        if (p < n && Value[p] == u'\r') ++p;
+        if (p < n && Value[p] == u'\n') ++p;
     }
-    EndUpdate();
 }
 
 WideString TStrings::GetCommaText() const {
@@ -265,41 +241,36 @@ void TStrings::SetCommaText(const WideString& Value) {
     // blanks: otherwise nothing would ever step over it.
     auto isBlank = [](WideChar c) { return c <= u' '; };
     BeginUpdate();
-    try {
-        Clear();
-        size_t p = 0, n = Value.size();
-        while (p < n && isBlank(Value[p])) ++p;
-        while (p < n) {
-            WideString s;
-            if (Value[p] == u'"') {
-                // Quoted: doubled quotes stand for one; a missing closing quote takes the rest.
-                ++p;
-                while (p < n) {
-                    if (Value[p] == u'"') {
-                        ++p;
-                        if (p >= n || Value[p] != u'"') break;
-                    }
-                    s += Value[p++];
-                }
-            } else {
-                size_t start = p;
-                while (p < n && Value[p] > u' ' && Value[p] != u',') ++p;
-                s = Value.substr(start, p - start);
-            }
-            Add(s);
-            while (p < n && isBlank(Value[p])) ++p;
-            if (p < n && Value[p] == u',') {
-                if (p + 1 == n) Add(WideString());
-                do {
+    TOnExitMayRaise end([this] { EndUpdate(); });
+    Clear();
+    size_t p = 0, n = Value.size();
+    while (p < n && isBlank(Value[p])) ++p;
+    while (p < n) {
+        WideString s;
+        if (Value[p] == u'"') {
+            // Quoted: doubled quotes stand for one; a missing closing quote takes the rest.
+            ++p;
+            while (p < n) {
+                if (Value[p] == u'"') {
                     ++p;
-                } while (p < n && isBlank(Value[p]));
+                    if (p >= n || Value[p] != u'"') break;
+                }
+                s += Value[p++];
             }
+        } else {
+            size_t start = p;
+            while (p < n && Value[p] > u' ' && Value[p] != u',') ++p;
+            s = Value.substr(start, p - start);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
+        Add(s);
+        while (p < n && isBlank(Value[p])) ++p;
+        if (p < n && Value[p] == u',') {
+            if (p + 1 == n) Add(WideString());
+            do {
+                ++p;
+            } while (p < n && isBlank(Value[p]));
+        }
     }
-    EndUpdate();
 }
 
 WideString TStrings::GetNames(Integer Index) const {

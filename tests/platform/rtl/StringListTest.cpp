@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <vector>
 
+#include "FailingStrings.h"
 #include "TempDir.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -234,6 +236,48 @@ TEST(StringList, ChangeEventsAndUpdateBracket) {
     EXPECT_EQ(changed, 3);
     l.SetText(u"x\r\ny");
     EXPECT_EQ(changed, 4);  // one notice for the whole text
+}
+
+TEST(StringList, AnUpdateThatFailsHalfwayStillEnds) {
+    TStringList source;
+    source.SetCommaText(u"a,x,b");
+    struct Case {
+        const char* Name;
+        std::vector<WideString> Before;
+        std::function<void(TStrings&)> Run;
+    } cases[] = {
+        {"AddStrings", {}, [&](TStrings& l) { l.AddStrings(&source); }},
+        {"Assign", {u"old"}, [&](TStrings& l) { l.Assign(&source); }},
+        {"Exchange", {u"a", u"x"}, [](TStrings& l) { l.Exchange(0, 1); }},
+        {"Move", {u"a", u"x"}, [](TStrings& l) { l.Move(1, 0); }},
+        {"SetText", {}, [](TStrings& l) { l.SetText(u"a\r\nx"); }},
+        {"SetCommaText", {}, [](TStrings& l) { l.SetCommaText(u"a,x"); }},
+    };
+    for (const Case& c : cases) {
+        test::TFailingStrings l(u"");
+        for (const WideString& s : c.Before) l.Add(s);
+        l.Refused = u"x";
+        EXPECT_THROW(c.Run(l), Exception) << c.Name;
+        EXPECT_FALSE(l.Updating()) << c.Name;
+        EXPECT_EQ(l.Begun, 1) << c.Name;
+        EXPECT_EQ(l.Ended, 1) << c.Name;
+    }
+}
+
+TEST(StringList, AChangeHandlerThatRaisesAtTheEndOfAnUpdateReachesTheCaller) {
+    TStringList l;
+    int changed = 0;
+    l.OnChange = [&](TObject*) {
+        ++changed;
+        throw Exception(u"refused");
+    };
+    EXPECT_THROW(l.SetCommaText(u"a,b"), Exception);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(l.GetCommaText(), u"a,b");
+    l.OnChange = nullptr;
+    l.OnChanging = [&](TObject*) { ++changed; };   // heard at once: no update is left open
+    l.Add(u"c");
+    EXPECT_EQ(changed, 2);
 }
 
 TEST(StringList, SortAndCustomSortAndExchange) {
