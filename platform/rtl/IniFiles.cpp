@@ -8,6 +8,7 @@
 #include "NumberText.h"
 #include "Files.h"
 #include "FloatText.h"
+#include "Restore.h"
 #include "RtlConsts.h"
 #include "StringList.h"
 #include "Strings.h"
@@ -207,48 +208,33 @@ void TIniFile::WriteString(const WideString& Section, const WideString& Ident, c
 void TIniFile::ReadSection(const WideString& Section, TStrings* Strings) {
     Refresh();
     Strings->BeginUpdate();
-    try {
-        Strings->Clear();
-        WideString key, value;
-        if (const TSectionIndex* section = FindSection(Section))
-            for (Integer i = section->Header + 1; i < section->End; ++i)
-                if (KeyLine(FLines[static_cast<size_t>(i)], key, value)) Strings->Add(key);
-    } catch (...) {
-        Strings->EndUpdate();
-        throw;
-    }
-    Strings->EndUpdate();
+    TOnExitMayRaise end([Strings] { Strings->EndUpdate(); });
+    Strings->Clear();
+    WideString key, value;
+    if (const TSectionIndex* section = FindSection(Section))
+        for (Integer i = section->Header + 1; i < section->End; ++i)
+            if (KeyLine(FLines[static_cast<size_t>(i)], key, value)) Strings->Add(key);
 }
 
 void TIniFile::ReadSections(TStrings* Strings) {
     Refresh();
     Strings->BeginUpdate();
-    try {
-        Strings->Clear();
-        WideString name;
-        for (Integer header : FSectionOrder)
-            if (HeaderName(FLines[static_cast<size_t>(header)], name)) Strings->Add(name);
-    } catch (...) {
-        Strings->EndUpdate();
-        throw;
-    }
-    Strings->EndUpdate();
+    TOnExitMayRaise end([Strings] { Strings->EndUpdate(); });
+    Strings->Clear();
+    WideString name;
+    for (Integer header : FSectionOrder)
+        if (HeaderName(FLines[static_cast<size_t>(header)], name)) Strings->Add(name);
 }
 
 void TIniFile::ReadSectionValues(const WideString& Section, TStrings* Strings) {
     Refresh();
     Strings->BeginUpdate();
-    try {
-        Strings->Clear();
-        WideString key, value;
-        if (const TSectionIndex* section = FindSection(Section))
-            for (Integer i = section->Header + 1; i < section->End; ++i)
-                if (KeyLine(FLines[static_cast<size_t>(i)], key, value)) Strings->Add(key + u"=" + value);
-    } catch (...) {
-        Strings->EndUpdate();
-        throw;
-    }
-    Strings->EndUpdate();
+    TOnExitMayRaise end([Strings] { Strings->EndUpdate(); });
+    Strings->Clear();
+    WideString key, value;
+    if (const TSectionIndex* section = FindSection(Section))
+        for (Integer i = section->Header + 1; i < section->End; ++i)
+            if (KeyLine(FLines[static_cast<size_t>(i)], key, value)) Strings->Add(key + u"=" + value);
 }
 
 void TIniFile::EraseSection(const WideString& Section) {

@@ -17,6 +17,7 @@
 #include "Format.h"
 #include "NumberText.h"
 #include "Files.h"
+#include "Restore.h"
 #include "RtlConsts.h"
 #include "StringList.h"
 #include "Strings.h"
@@ -832,15 +833,10 @@ void TRegistryIniFile::ReadSectionValues(const WideString& Section, TStrings* St
     TStringList names;
     ReadSection(Section, &names);
     Strings->BeginUpdate();
-    try {
-        Strings->Clear();
-        for (Integer i = 0; i < names.GetCount(); ++i)
-            Strings->Add(names.Get(i) + u"=" + ReadString(Section, names.Get(i), WideString()));
-    } catch (...) {
-        Strings->EndUpdate();
-        throw;
-    }
-    Strings->EndUpdate();
+    TOnExitMayRaise end([Strings] { Strings->EndUpdate(); });
+    Strings->Clear();
+    for (Integer i = 0; i < names.GetCount(); ++i)
+        Strings->Add(names.Get(i) + u"=" + ReadString(Section, names.Get(i), WideString()));
 }
 
 void TRegistryIniFile::EraseSection(const WideString& Section) {

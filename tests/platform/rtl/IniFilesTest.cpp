@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "AllocationProbe.h"
+#include "FailingStrings.h"
 #include "TempDir.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
@@ -30,6 +32,29 @@ TEST(IniFile, MissingFileReadsEmptyAndDefaults) {
     l.Add(u"stale");
     ini.ReadSections(&l);
     EXPECT_EQ(l.GetCount(), 0);
+}
+
+TEST(IniFile, AListThatRefusesAnItemIsLeftOutOfUpdate) {
+    test::TempDir dir;
+    TIniFile ini(dir.WPath("a.ini"));
+    ini.WriteString(u"x", u"a", u"1");
+    ini.WriteString(u"x", u"x", u"2");
+    ini.WriteString(u"y", u"b", u"3");
+    struct Case {
+        const char* Name;
+        WideString Refused;
+        std::function<void(TStrings*)> Read;
+    } cases[] = {
+        {"ReadSection", u"x", [&](TStrings* l) { ini.ReadSection(u"x", l); }},
+        {"ReadSections", u"x", [&](TStrings* l) { ini.ReadSections(l); }},
+        {"ReadSectionValues", u"x=2", [&](TStrings* l) { ini.ReadSectionValues(u"x", l); }},
+    };
+    for (const Case& c : cases) {
+        test::TFailingStrings l(c.Refused);
+        EXPECT_THROW(c.Read(&l), Exception) << c.Name;
+        EXPECT_FALSE(l.Updating()) << c.Name;
+        EXPECT_EQ(l.Ended, 1) << c.Name;
+    }
 }
 
 TEST(IniFile, TypedRoundTrip) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "AllocationProbe.h"
+#include "FailingStrings.h"
 #include "TempDir.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -192,6 +193,17 @@ TEST_F(RegistryTest, IniCallsOverTheRegistry) {
     EXPECT_FALSE(ini.ValueExists(u"Other", u"k"));
     ini.EraseSection(u"\\Software");  // only subkeys of the file's key can go
     EXPECT_TRUE(ini.SectionExists(u"Grid1"));
+}
+
+TEST_F(RegistryTest, IniValuesIntoAListThatRefusesOneLeaveItOutOfUpdate) {
+    TRegistryIniFile ini(u"Software\\Tarvex\\Layouts");
+    ini.WriteString(u"Grid1", u"a", u"1");
+    ini.WriteString(u"Grid1", u"b", u"2");
+    test::TFailingStrings l(u"b=2");
+    EXPECT_THROW(ini.ReadSectionValues(u"Grid1", &l), Exception);
+    EXPECT_FALSE(l.Updating());
+    EXPECT_EQ(l.Ended, 1);
+    EXPECT_EQ(l.GetCommaText(), u"a=1");
 }
 
 namespace {
