@@ -7,6 +7,7 @@
 #include "DataSource.h"
 #include "../rtl/Format.h"
 #include "../rtl/Lists.h"
+#include "../rtl/Restore.h"
 #include "../rtl/RtlConsts.h"
 #include "../rtl/StringList.h"
 #include "../rtl/Strings.h"
@@ -265,18 +266,13 @@ TField* TDataSet::FieldByName(const WideString& FieldName) const { return FField
 void TDataSet::GetFieldNames(TStrings* List) {
     if (FFields->GetCount() == 0 && !GetActive()) FFieldDefs->Update();
     List->BeginUpdate();
-    try {
-        List->Clear();
-        if (FFields->GetCount() > 0) {
-            for (TField* f : FFields->FList) List->Add(f->GetFieldName());
-        } else {
-            for (int i = 0; i < FFieldDefs->GetCount(); ++i) List->Add(FFieldDefs->GetItem(i)->Name);
-        }
-    } catch (...) {
-        List->EndUpdate();
-        throw;
+    TOnExitMayRaise end([List] { List->EndUpdate(); });
+    List->Clear();
+    if (FFields->GetCount() > 0) {
+        for (TField* f : FFields->FList) List->Add(f->GetFieldName());
+    } else {
+        for (int i = 0; i < FFieldDefs->GetCount(); ++i) List->Add(FFieldDefs->GetItem(i)->Name);
     }
-    List->EndUpdate();
 }
 
 std::vector<TField*> TDataSet::GetFieldList(const WideString& FieldNames) const {
@@ -413,21 +409,11 @@ void TDataSet::CalcLookupValue(TField* Field, TRecordBuffer* Buffer) {
 void TDataSet::GetCalcFields(TRecordBuffer* Buffer) {
     if (FCalcFieldCount == 0 || !Buffer) return;
     Buffer->CalcValues.assign(static_cast<size_t>(FCalcFieldCount), Null());
-    TDataSetState saveState = FState;
-    TRecordBuffer* saveCalc = FCalcBuffer;
-    FState = dsCalcFields;
-    FCalcBuffer = Buffer;
-    try {
-        for (TField* f : FFields->FList)
-            if (f->FFieldKind == fkLookup) CalcLookupValue(f, Buffer);
-        if (OnCalcFields) OnCalcFields(this);
-    } catch (...) {
-        FState = saveState;
-        FCalcBuffer = saveCalc;
-        throw;
-    }
-    FState = saveState;
-    FCalcBuffer = saveCalc;
+    TRestore<TDataSetState> state(FState, dsCalcFields);
+    TRestore<TRecordBuffer*> calc(FCalcBuffer, Buffer);
+    for (TField* f : FFields->FList)
+        if (f->FFieldKind == fkLookup) CalcLookupValue(f, Buffer);
+    if (OnCalcFields) OnCalcFields(this);
 }
 
 // --- the record window ------------------------------------------------------------------
@@ -586,16 +572,14 @@ void TDataSet::First() {
     CheckBrowseMode();
     DoBeforeScroll();
     ClearBuffers();
-    try {
+    {
+        TOnExitMayRaise changed([this] {
+            FBOF = true;
+            DataEvent(deDataSetChange, 0);
+        });
         InternalFirst();
         GetNextRecords();
-    } catch (...) {
-        FBOF = true;
-        DataEvent(deDataSetChange, 0);
-        throw;
     }
-    FBOF = true;
-    DataEvent(deDataSetChange, 0);
     DoAfterScroll();
 }
 
@@ -604,16 +588,14 @@ void TDataSet::Last() {
     CheckBrowseMode();
     DoBeforeScroll();
     ClearBuffers();
-    try {
+    {
+        TOnExitMayRaise changed([this] {
+            FEOF = true;
+            DataEvent(deDataSetChange, 0);
+        });
         InternalLast();
         GetPriorRecords();
-    } catch (...) {
-        FEOF = true;
-        DataEvent(deDataSetChange, 0);
-        throw;
     }
-    FEOF = true;
-    DataEvent(deDataSetChange, 0);
     DoAfterScroll();
 }
 
@@ -626,11 +608,11 @@ int TDataSet::MoveBy(int Distance) {
         FEOF = false;
         int oldRecordCount = FRecordCount;
         int scrollCount = 0;
-        auto notify = [&] {
-            if (FRecordCount != oldRecordCount) DataEvent(deDataSetChange, 0);
-            else DataEvent(deDataSetScroll, scrollCount);
-        };
-        try {
+        {
+            TOnExitMayRaise notify([&] {
+                if (FRecordCount != oldRecordCount) DataEvent(deDataSetChange, 0);
+                else DataEvent(deDataSetScroll, scrollCount);
+            });
             while (Distance > 0) {
                 if (FActiveRecord < FRecordCount - 1) {
                     ++FActiveRecord;
@@ -661,11 +643,7 @@ int TDataSet::MoveBy(int Distance) {
                 ++Distance;
                 --result;
             }
-        } catch (...) {
-            notify();
-            throw;
         }
-        notify();
         DoAfterScroll();
     }
     return result;
@@ -737,24 +715,17 @@ bool TDataSet::ScanFor(const WideString& KeyFields, const Variant& KeyValues, TL
     if (values.size() != fields.size()) return false;
     if (!FFilterBuffer) FFilterBuffer = AllocRecordBuffer();
     TRecordBuffer* buf = FFilterBuffer.get();
-    TDataSetState saveState = FState;
     CursorPosChanged();
     bool found = false;
-    FState = dsFilter;
-    try {
-        InternalFirst();
-        while (FetchRecord(buf, gmNext, true) == grOK) {
-            if (MatchesKeys(fields, values, Options)) {
-                found = true;
-                if (At) At();
-                break;
-            }
+    TRestore<TDataSetState> state(FState, dsFilter);
+    InternalFirst();
+    while (FetchRecord(buf, gmNext, true) == grOK) {
+        if (MatchesKeys(fields, values, Options)) {
+            found = true;
+            if (At) At();
+            break;
         }
-    } catch (...) {
-        FState = saveState;
-        throw;
     }
-    FState = saveState;
     return found;
 }
 
@@ -949,16 +920,11 @@ void TDataSet::Resync(TResyncMode Mode) {
     int count = Mode.Contains(rmCenter) ? (FBufferCount - 1) / 2 : FActiveRecord;
     MoveBuffer(FRecordCount, 0);
     ActivateBuffers();
-    try {
-        if (!FIsUniDirectional)
-            while (count > 0 && GetPriorRecord()) --count;
-        GetNextRecords();
-        if (!FIsUniDirectional) GetPriorRecords();
-    } catch (...) {
-        DataEvent(deDataSetChange, 0);
-        throw;
-    }
-    DataEvent(deDataSetChange, 0);
+    TOnExitMayRaise changed([this] { DataEvent(deDataSetChange, 0); });
+    if (!FIsUniDirectional)
+        while (count > 0 && GetPriorRecord()) --count;
+    GetNextRecords();
+    if (!FIsUniDirectional) GetPriorRecords();
 }
 
 }  // namespace tarvex
