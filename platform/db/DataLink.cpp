@@ -4,6 +4,7 @@
 
 #include "DataSet.h"
 #include "DataSource.h"
+#include "../rtl/Restore.h"
 #include "../vcl/Controls.h"
 
 namespace tarvex {
@@ -81,14 +82,8 @@ bool TDataLink::Edit() {
 }
 
 void TDataLink::UpdateRecord() {
-    FUpdating = true;
-    try {
-        UpdateData();
-    } catch (...) {
-        FUpdating = false;
-        throw;
-    }
-    FUpdating = false;
+    TFlagScope updating(FUpdating);
+    UpdateData();
 }
 
 void TDataLink::DataSetChanged() { RecordChanged(nullptr); }

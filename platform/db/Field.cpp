@@ -11,6 +11,7 @@
 #include "../rtl/FormatSettings.h"
 #include "../rtl/Lists.h"
 #include "../rtl/NumberText.h"
+#include "../rtl/Restore.h"
 #include "../rtl/RtlConsts.h"
 #include "../rtl/StringList.h"
 #include "../rtl/Streams.h"
@@ -142,15 +143,11 @@ void TField::Validate(const Variant& Value) {
     if (!OnValidate) return;
     FValidating = true;
     FValidateValue = Value;
-    try {
-        OnValidate(this);
-    } catch (...) {
+    TOnExit validated([this] {
         FValidating = false;
         FValidateValue = Variant();
-        throw;
-    }
-    FValidating = false;
-    FValidateValue = Variant();
+    });
+    OnValidate(this);
 }
 
 bool TField::GetIsNull() const {

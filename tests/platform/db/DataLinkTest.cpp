@@ -47,6 +47,24 @@ TEST_F(LinkTest, EditingIsHeardWithTheFieldChanges) {
                              "changed"}));
 }
 
+TEST_F(LinkTest, ALinkThatCannotWriteItsControlBackStillHearsTheFieldChanges) {
+    class RefusingLink : public RecordingLink {
+    protected:
+        void UpdateData() override {
+            RecordingLink::UpdateData();
+            throw EDatabaseError(u"the control holds no valid value");
+        }
+    } refusing;
+    refusing.SetDataSource(Source.get());
+    Q->Open();
+    Q->Edit();
+    refusing.Log.clear();
+    EXPECT_THROW(Q->Post(), EDatabaseError);
+    Q->FieldByName(u"Age")->SetAsInteger(9);
+    EXPECT_EQ(refusing.Log, (Log{"updatedata", "record:Age"}));
+    refusing.SetDataSource(nullptr);
+}
+
 TEST_F(LinkTest, ReadOnlyLinksAndSourcesWithoutAutoEditDoNotEdit) {
     Q->Open();
     Link.SetReadOnly(true);
