@@ -1,5 +1,6 @@
 #include "Clipboard.h"
 
+#include "../rtl/Restore.h"
 #include "../user/GlobalMemory.h"
 #include "Forms.h"
 
@@ -65,17 +66,12 @@ HANDLE TClipboard::GetAsHandle(UINT Format) {
 
 void TClipboard::SetAsHandle(UINT Format, HANDLE Value) {
     Open();
-    try {
-        if (!FEmptied) {
-            EmptyClipboard();
-            FEmptied = true;
-        }
-        SetClipboardData(Format, Value);
-    } catch (...) {
-        Close();
-        throw;
+    TOnExitMayRaise close([this] { Close(); });
+    if (!FEmptied) {
+        EmptyClipboard();
+        FEmptied = true;
     }
-    Close();
+    SetClipboardData(Format, Value);
 }
 
 int TClipboard::GetFormatCount() { return CountClipboardFormats(); }
