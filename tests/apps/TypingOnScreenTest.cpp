@@ -194,7 +194,8 @@ protected:
             }
             if (back) return;
             // Nothing ends it: the run stops here rather than hang.
-            std::fprintf(stderr, "the loop of the menu or window does not end\n");
+            std::fprintf(stderr, "the loop of the menu or window does not end (the keyboard on 0x%lx)\n",
+                         static_cast<unsigned long>(view.Focus()));
             std::abort();
         });
         Action();
@@ -213,15 +214,18 @@ protected:
     }
     // Esc on a menu that shows: true when it went. One that stays is ended by a click
     // beside it, so that the loop it runs lets the test go on.
-    static bool EscapeCloses(TXServer& View, TXId Menu) {
+    // Failing, it tells which window had the keyboard, so that a key gone astray shows where.
+    static ::testing::AssertionResult EscapeCloses(TXServer& View, TXId Menu) {
         View.Run({"xdotool", "key", "Escape"});
         for (int i = 0; i < 4000; ++i) {
             const std::vector<TXId> shown = View.ShownClients();
-            if (std::find(shown.begin(), shown.end(), Menu) == shown.end()) return true;
+            if (std::find(shown.begin(), shown.end(), Menu) == shown.end()) return ::testing::AssertionSuccess();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        const TXId focus = View.Focus();
         View.Run({"xdotool", "mousemove", std::to_string(ScreenWidth - 1), std::to_string(ScreenHeight - 1), "click", "1"});
-        return false;
+        return ::testing::AssertionFailure() << "the menu 0x" << std::hex << Menu << " stayed; the keyboard was on 0x"
+                                             << focus;
     }
     static TfrmRyxPreview* OpenPreview() {
         for (int i = 0; i < Screen()->GetFormCount(); ++i)
