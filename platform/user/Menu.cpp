@@ -519,8 +519,10 @@ UINT_PTR RunMenu(TMenu* M, UINT Flags, int X, int Y, HWND Owner, TMenuBarLink* B
             switch (msg.message) {
                 case WM_KEYDOWN:
                 case WM_SYSKEYDOWN:
-                    // The character of a letter key comes as WM_CHAR for the mnemonics.
-                    TranslateMessage(msg);
+                    // The character of a letter key comes as WM_CHAR for the mnemonics. Enter and
+                    // Esc act on the menu alone: their characters would reach the focused window
+                    // once the loop has ended.
+                    if (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE) TranslateMessage(msg);
                     KeyDown(loop, msg.wParam);
                     continue;
                 case WM_CHAR:

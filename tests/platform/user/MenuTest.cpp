@@ -122,6 +122,40 @@ TEST_F(MenuTest, WithoutAnswerTheOwnerGetsTheCommandAndTheLoopMessages) {
     SetWindowLongPtr(Host, GWLP_WNDPROC, old);
 }
 
+// The key that chooses or closes the menu is the menu's: the window with the focus never
+// gets its character afterwards (a grid would take Enter as a move to the next row).
+TEST_F(MenuTest, EnterAndEscLeaveNoCharacterForTheFocusedWindow) {
+    struct TLog {
+        static LRESULT Proc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+            if (Msg == WM_CHAR || Msg == WM_SYSCHAR) Chars().push_back(WideChar(wParam));
+            return DefWindowProc(Wnd, Msg, wParam, lParam);
+        }
+        static WideString& Chars() {
+            static WideString s;
+            return s;
+        }
+    };
+    const LONG_PTR old = SetWindowLongPtr(Host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TLog::Proc));
+    SetFocus(Host);
+    struct TCase {
+        std::vector<WORD> Keys;
+        UINT_PTR Chosen;
+    };
+    const TCase cases[] = {
+        {{VK_DOWN, VK_RETURN}, 11},
+        {{VK_DOWN, VK_ESCAPE}, 0},
+        {{VK_RETURN}, 0},
+    };
+    for (const TCase& c : cases) {
+        TLog::Chars().clear();
+        for (WORD k : c.Keys) Queue(k);
+        EXPECT_EQ(Track(), c.Chosen) << "case ending in " << c.Chosen;
+        ProcessPendingMessages();
+        EXPECT_EQ(TLog::Chars(), WideString()) << "case ending in " << c.Chosen;
+    }
+    SetWindowLongPtr(Host, GWLP_WNDPROC, old);
+}
+
 // Without a screen and with nothing queued, nobody could answer: the menu closes at once.
 TEST_F(MenuTest, NothingQueuedEndsTheLoopWithoutAChoice) { EXPECT_EQ(Track(), 0u); }
 
