@@ -349,7 +349,9 @@ void BuildInvoice(TCustomRyxGrid* G) {
         price->SetValueType(vtFloat);
         price->SetThousandSeparators(true);
         price->SetDigits(2);
-        TCellInfo* amount = Put(G, r, AmountCol, Format(u"%.2f", {InvoiceItemAmount(i)}), taRightJustify);
+        // The amount is the quantity times the price, and follows either when it is edited.
+        TCellInfo* amount = Put(G, r, AmountCol, u"=" + G->GetCellLabel(r, QtyCol) + u"*" + G->GetCellLabel(r, PriceCol),
+                                taRightJustify);
         amount->SetValueType(vtCurrency);
         amount->SetShowCurrencyLine(true);
         TCellInfo* paid = Put(G, r, PaidCol, u"", taCenter);

@@ -108,7 +108,7 @@ TEST_F(DemoSamples, InvoiceCellsCarryTheirKinds) {
         TCellInfo* amount = g->Cells(r, AmountCol);
         EXPECT_EQ(amount->GetValueType(), vtCurrency);
         EXPECT_TRUE(amount->GetShowCurrencyLine());
-        EXPECT_DOUBLE_EQ(amount->GetAsFloat(), samples::InvoiceItemAmount(i));
+        EXPECT_NEAR(amount->GetFormulaValue().AsDouble(), samples::InvoiceItemAmount(i), 1e-6);
         TCellInfo* paid = g->Cells(r, PaidCol);
         EXPECT_EQ(paid->GetCellType(), ctCheckBox);
         checked += paid->GetChecked();
@@ -144,11 +144,41 @@ TEST_F(DemoSamples, InvoiceTotalIsTheSumOfTheAmounts) {
     TCellInfo* total = g->PeekCell(TotalRow, AmountCol);
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(total->GetText(), u"=SUM(F5:F9)");
-    EXPECT_EQ(g->GetFormulaCount(), 3);
+    // The total, the two amounts in words and each item's amount.
+    EXPECT_EQ(g->GetFormulaCount(), 3 + ItemCount);
     const Variant v = total->GetFormulaValue();
     EXPECT_NEAR(v.AsDouble(), samples::InvoiceTotal(), 1e-6);
     const Currency c = Currency(samples::InvoiceTotal());
     EXPECT_EQ(g->CellDisplayText(WordsRow, 2), ChineseFullMoney(c));
+}
+
+// A quantity or a price typed into an item's row changes its amount, the total and the
+// total in words, as on a paper invoice worked out again.
+TEST_F(DemoSamples, InvoiceAmountsFollowTheQuantitiesAndPricesTyped) {
+    using namespace samples::invoice;
+    TCustomRyxGrid* g = Make(TSampleForm::smInvoice);
+    struct TCase {
+        Integer Item, Col;
+        const char16_t* Typed;
+        double Amount;
+    };
+    const TCase cases[] = {
+        {0, QtyCol, u"3", 3 * 1899.00},
+        {2, PriceCol, u"200", 20 * 200.00},
+    };
+    double total = samples::InvoiceTotal();
+    for (const TCase& c : cases) {
+        const Integer r = FirstItemRow + c.Item;
+        total += c.Amount - samples::InvoiceItemAmount(c.Item);
+        g->SetFocusCell(r, c.Col);
+        headless::TypeText(c.Typed);
+        headless::PressKey(VK_RETURN);
+        headless::Pump();
+        EXPECT_EQ(g->GetCellText(r, c.Col), c.Typed);
+        EXPECT_NEAR(g->Cells(r, AmountCol)->GetFormulaValue().AsDouble(), c.Amount, 1e-6) << "item " << c.Item;
+        EXPECT_NEAR(g->Cells(TotalRow, AmountCol)->GetFormulaValue().AsDouble(), total, 1e-6) << "item " << c.Item;
+        EXPECT_EQ(g->CellDisplayText(WordsRow, 2), ChineseFullMoney(Currency(total))) << "item " << c.Item;
+    }
 }
 
 TEST_F(DemoSamples, WorksheetFreezesItsTitleRowAndNameColumn) {
