@@ -801,6 +801,10 @@ void TSampleForm::Resize() {
     FFrameHeld = frame;
     SetClientWidth(FClientHeld.X);
     SetClientHeight(FClientHeld.Y);
+    // The window was placed before a window manager framed it: the frame may take it past
+    // the work area, and it moves back in, as when it was placed.
+    const TRect bounds = GetBoundsRect(), kept = KeepInWorkArea(bounds, Screen()->GetWorkAreaRect());
+    if (kept != bounds) SetBoundsRect(kept);
 }
 
 // The grid scrolls only once it is shown: before that it has no scroll range.

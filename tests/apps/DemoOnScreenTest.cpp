@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "ScopedEnvironment.h"
 #include "XServer.h"
 #include "apps/tarvex/Samples.h"
 #include "cells/CellInfo.h"
+#include "exchange/ViewBlobForm.h"
 #include "gif/GIFImage.h"
 #include "grid/InplaceRichEdit.h"
 #include "platform/backend/Backend.h"
@@ -335,6 +337,76 @@ TEST(DemoOnScreen, ShowsWhatTheHeadlessDisplayRenders) {
             SavePng(picture, std::filesystem::temp_directory_path() / ("tarvex-demo-" + step + "-screen.png"));
     ASSERT_EQ(screen.Pictures.size(), headless.Pictures.size());
     for (const auto& [step, picture] : screen.Pictures) EXPECT_TRUE(SamePixels(step, picture, headless.Pictures[step]));
+}
+
+// On a desktop whose window manager frames a window only once it shows (twm), every window
+// of the demo still shows whole: the frame, known late, pushes none of them past the screen's
+// edges, where the worksheet's scroll bar and last rows would be out of reach. The window
+// manager's title stays on the screen too, to move the window by.
+TEST(DemoOnScreen, UnderTwmEveryWindowShowsWhole) {
+    constexpr int Width = 1280, Height = 1024;
+    if (!Installed("twm")) GTEST_SKIP() << "twm is not installed (tools/setup.sh installs it)";
+    TXServer server(Width, Height);
+    if (!server.Running()) GTEST_SKIP() << "no X server for the screen test: " << server.Problem();
+    server.MovePointer(Width - 1, Height - 1);
+    TScopedEnvironment kept{"DISPLAY", "SDL_VIDEODRIVER"};
+    setenv("DISPLAY", server.DisplayName().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    const pid_t wm = server.StartWindowManager();
+    ASSERT_GT(wm, 0) << server.Problem();
+    ASSERT_TRUE(StartSdlDisplay()) << SDL_GetError();
+    delete frmViewBlob;   // the viewer opens afresh with the ledger, as in a run of the demo
+    const TDemoWindows w = samples::OpenDemoWindows();
+    ASSERT_NE(frmViewBlob, nullptr);
+    const std::vector<std::pair<TCustomForm*, const char*>> forms = {
+        {w.Invoice, "invoice"}, {w.Worksheet, "worksheet"}, {w.Ledger, "ledger"}, {frmViewBlob, "viewer"}};
+    auto settle = [] {
+        SyncSdlWithServer();
+        Application()->ProcessMessages();
+    };
+    auto xWindowOf = [&server](TCustomForm* Form) -> TXId {
+        TRect r;
+        GetWindowRect(Form->GetHandle(), r);
+        for (TXId x : server.ShownClients())
+            if (server.Bounds(x) == std::vector<int>{r.Left, r.Top, r.Width(), r.Height()}) return x;
+        return 0;
+    };
+    // Every window framed, and all of them where they stay for a while: each one's own
+    // window and the frame round it.
+    std::vector<std::vector<int>> placed, last;
+    for (int i = 0, still = 0; i < 4000 && still < 40; ++i) {
+        settle();
+        placed.clear();
+        for (const auto& [form, name] : forms) {
+            const TXId x = xWindowOf(form);
+            if (!x || !server.Framed(x)) {
+                placed.push_back({});
+                continue;
+            }
+            std::vector<int> b = server.Bounds(x);
+            const std::vector<int> outer = server.OuterBounds(x);
+            b.insert(b.end(), outer.begin(), outer.end());
+            placed.push_back(b);
+        }
+        const bool framed = std::none_of(placed.begin(), placed.end(), [](const auto& B) { return B.empty(); });
+        still = framed && placed == last ? still + 1 : 0;
+        last = placed;
+        SDL_Delay(5);
+    }
+    for (size_t k = 0; k < forms.size(); ++k) {
+        const std::vector<int>& b = placed[k];
+        ASSERT_EQ(b.size(), 8u) << forms[k].second << " never showed in a frame";
+        EXPECT_TRUE(b[0] >= 0 && b[1] >= 0 && b[0] + b[2] <= Width && b[1] + b[3] <= Height)
+            << forms[k].second << " shows at " << b[0] << "," << b[1] << " " << b[2] << "x" << b[3];
+        EXPECT_TRUE(b[4] >= 0 && b[5] >= 0) << forms[k].second << "'s frame starts at " << b[4] << "," << b[5];
+    }
+    delete w.Ledger;
+    delete w.Worksheet;
+    delete w.Invoice;
+    Application()->SetMainForm(nullptr);
+    Application()->ProcessMessages();
+    server.Stop(wm);
+    SetDisplay(nullptr);
 }
 
 }  // namespace
