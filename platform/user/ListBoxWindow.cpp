@@ -49,6 +49,7 @@ private:
     void SetCurSel(int I, bool DoNotify);
     void EnsureVisible(int I);
     void SetTop(int I);
+    int LastTop();   // the greatest top index, the last page full
     void UpdateScroll();
     void Integral();
     void Redraw() { InvalidateRect(FWnd, nullptr, FALSE); }
@@ -167,11 +168,21 @@ void TListBox::EnsureVisible(int I) {
 }
 
 void TListBox::SetTop(int I) {
-    I = std::clamp(I, 0, std::max(0, Count() - 1));
+    I = std::clamp(I, 0, LastTop());
     if (I == FTop) return;
     FTop = I;
     UpdateScroll();
     Redraw();
+}
+
+// The list scrolls no further than its last page: the last item stays at the bottom while
+// the items fill the window.
+int TListBox::LastTop() {
+    TRect client;
+    GetClientRect(FWnd, client);
+    int i = Count(), y = 0;
+    while (i > 0 && y + ItemHeight(i - 1) <= client.Height()) y += ItemHeight(--i);
+    return std::max(0, std::min(i, Count() - 1));
 }
 
 void TListBox::UpdateScroll() {
@@ -421,7 +432,7 @@ LRESULT TListBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             FItems.erase(FItems.begin() + i);
             if (FCurSel == i) FCurSel = -1;
             else if (FCurSel > i) --FCurSel;
-            FTop = std::clamp(FTop, 0, std::max(0, Count() - 1));
+            FTop = std::clamp(FTop, 0, LastTop());
             UpdateScroll();
             Redraw();
             return Count();

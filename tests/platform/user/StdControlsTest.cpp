@@ -4,6 +4,7 @@
 
 #include "UserControlFixture.h"
 #include "platform/user/ListBoxWindow.h"
+#include "platform/user/ScrollBar.h"
 #include "platform/user/MonthCalWindow.h"
 #include "platform/user/EditWindow.h"
 #include "platform/user/Shell.h"
@@ -60,6 +61,53 @@ TEST_F(ListBoxTest, IntegralHeightShowsWholeItemsOnly) {
     EXPECT_EQ(c1.Height() % ih, 0);
     EXPECT_EQ(c1.Height(), 100 / ih * ih);
     EXPECT_EQ(c2.Height(), 100);
+}
+
+// Scrolled by its index, its bar or by deleting, a list stops at its last page: no empty
+// room below the last item while there are items above to fill it.
+TEST_F(ListBoxTest, TheTopIndexStopsAtTheLastFullPage) {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 20; ++i) names.push_back(u"item " + std::u16string(1, char16_t(u'a' + i)));
+    HWND l = Make(WC_LISTBOX, LBS_NOTIFY | LBS_HASSTRINGS | WS_VSCROLL, 10, 10, 120, 100);
+    for (const std::u16string& s : names) SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    TRect client;
+    GetClientRect(l, client);
+    const int shown = client.Height() / int(SendMessage(l, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(shown, 1);
+    ASSERT_LT(shown, 20);
+    const int last = 20 - shown;
+    auto top = [l] { return int(SendMessage(l, LB_GETTOPINDEX, 0, 0)); };
+    struct TCase {
+        const char* What;
+        UINT Msg;
+        WPARAM W;
+        int Times, Want;
+    };
+    const TCase cases[] = {
+        {"an index on the first page", LB_SETTOPINDEX, 3, 1, 3},
+        {"the next-to-last item", LB_SETTOPINDEX, 18, 1, last},
+        {"the last item", LB_SETTOPINDEX, 19, 1, last},
+        {"a line down at a time", WM_VSCROLL, SB_LINEDOWN, 30, last},
+        {"a page down at a time", WM_VSCROLL, SB_PAGEDOWN, 5, last},
+    };
+    for (const TCase& c : cases) {
+        SendMessage(l, LB_SETTOPINDEX, 0, 0);
+        for (int i = 0; i < c.Times; ++i) SendMessage(l, c.Msg, c.W, 0);
+        EXPECT_EQ(top(), c.Want) << c.What;
+        SCROLLINFO si;
+        si.fMask = SIF_POS;
+        GetScrollInfo(l, SB_VERT, si);
+        EXPECT_EQ(si.nPos, c.Want) << c.What << ": the bar shows where the list is";
+    }
+    // Items going from the end bring the list back to a full page.
+    SendMessage(l, LB_SETTOPINDEX, 19, 0);
+    SendMessage(l, LB_DELETESTRING, 19, 0);
+    SendMessage(l, LB_DELETESTRING, 18, 0);
+    EXPECT_EQ(top(), 18 - shown);
+    // A list shorter than its window never scrolls.
+    HWND s = List(0, {u"one", u"two", u"three"});
+    SendMessage(s, LB_SETTOPINDEX, 2, 0);
+    EXPECT_EQ(int(SendMessage(s, LB_GETTOPINDEX, 0, 0)), 0);
 }
 
 // Owner drawing: the host answers the measuring and records the drawing.
