@@ -751,12 +751,20 @@ void TSampleForm::RunGroupCommand(TGroupCommand Command) {
     switch (Command) {
         case gcGroup: {
             const Integer col = Grid->GetCol();
-            if (col >= 0 && Grid->Group(IntToStr(col), -1, true)) ShowTotalsLikeTheirColumns();
+            const bool filter = Grid->GetGrouped() ? FFilterBeforeGroup : Grid->HasOption(agoShowFilter);
+            if (col >= 0 && Grid->Group(IntToStr(col), -1, true)) {
+                FFilterBeforeGroup = filter;
+                ShowTotalsLikeTheirColumns();
+            }
             break;
         }
         case gcExpandAll: Grid->ExpandAllNode(); break;
         case gcCloseAll: Grid->CloseAllNode(); break;
-        case gcCancel: Grid->CancelGroup(); break;
+        case gcCancel:
+            if (!Grid->GetGrouped()) break;
+            Grid->CancelGroup();
+            if (FFilterBeforeGroup) Grid->SetOptions(Grid->GetOptions() + TRyxGridOptions{agoShowFilter});
+            break;
     }
     // Rows came, went or closed up: the view starts again at the first row under the titles.
     Grid->SetTopRow(Grid->GetFixRowCount());

@@ -114,6 +114,8 @@ private:
     void AddGroupButtons();
     void ShowTotalsLikeTheirColumns();
     bool FScrollOnShow = false;
+    // Grouping takes the filter buttons away from the titles; ending it brings them back.
+    bool FFilterBeforeGroup = false;
     TPoint FClientHeld{0, 0};
     TRect FFrameHeld;   // the window manager's frame as the client was sized
     std::string FDatabaseCopy;

@@ -213,6 +213,7 @@ TEST_F(DemoSamples, WorksheetGroupsByTheCurrentColumnFromItsButtons) {
     using namespace samples::worksheet;
     TCustomRyxGrid* g = Make(TSampleForm::smWorksheet);
     ASSERT_EQ(Form->GroupButtons.size(), 4u);
+    EXPECT_TRUE(g->HasOption(agoShowFilter));
     double total = 0;
     for (Integer r = FixRows; r < Rows; ++r) total += StrToFloatDef(g->Cells(r, AmountCol)->GetText(), 0);
     g->SetFocusCell(FixRows, RegionCol);
@@ -238,6 +239,8 @@ TEST_F(DemoSamples, WorksheetGroupsByTheCurrentColumnFromItsButtons) {
     SendMessage(Form->GroupButtons[TSampleForm::gcCancel]->GetHandle(), BM_CLICK, 0, 0);
     EXPECT_EQ(g->GetRows(), Rows);
     for (Integer r = FixRows; r < Rows; ++r) EXPECT_TRUE(g->GetRowVisible(r)) << r;
+    // Back to the sheet without groups: the titles offer their filters again.
+    EXPECT_TRUE(g->HasOption(agoShowFilter));
 }
 
 TEST_F(DemoSamples, InvoiceLogoIsAnAnimatedGifThatPlaysInItsCell) {
