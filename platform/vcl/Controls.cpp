@@ -110,8 +110,15 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 
 TRect TControl::GetClientRect() { return {0, 0, FWidth, FHeight}; }
 
-void TControl::SetClientWidth(int Value) { SetWidth(FWidth - GetClientWidth() + Value); }
-void TControl::SetClientHeight(int Value) { SetHeight(FHeight - GetClientHeight() + Value); }
+void TControl::SetClientWidth(int Value) {
+    ClientSizeAsked();
+    SetWidth(FWidth - GetClientWidth() + Value);
+}
+
+void TControl::SetClientHeight(int Value) {
+    ClientSizeAsked();
+    SetHeight(FHeight - GetClientHeight() + Value);
+}
 
 TPoint TControl::GetClientOrigin() {
     if (!FParent) return {FLeft, FTop};

@@ -98,6 +98,13 @@ void TCustomForm::SetFormStyle(TFormStyle Value) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// The client lies inside the form's caption and borders, which its window knows: a form
+// given its client size before it was ever shown is made first, or its client would come
+// out smaller by them.
+void TCustomForm::ClientSizeAsked() {
+    if (!HandleAllocated() && !GetParent()) HandleNeeded();
+}
+
 void TCustomForm::CreateParams(TCreateParams& Params) {
     TWinControl::CreateParams(Params);
     Params.Style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;

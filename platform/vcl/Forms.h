@@ -119,6 +119,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
+    void ClientSizeAsked() override;
     void CreateWnd() override;
     virtual void DoClose(TCloseAction& Action);
     virtual void DoShow();

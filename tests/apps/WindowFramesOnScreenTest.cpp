@@ -195,6 +195,31 @@ TEST_P(WindowFramesOnScreen, AFormMovedAsSoonAsShownNeverGoesBackWhereItWasShown
     }
 }
 
+// A form given its client size before it ever showed has that client inside its caption and
+// borders, and once a window manager has framed it too; asked for the same client again, it
+// stays as it is.
+TEST_P(WindowFramesOnScreen, AClientSizeAskedBeforeFramingIsTheClientShown) {
+    TForm* form = NewForm();
+    form->SetBounds(60, 50, 300, 200);
+    form->SetClientWidth(720);
+    form->SetClientHeight(540);
+    const TXId x = Shown(form);
+    ASSERT_NE(x, 0u);
+    EXPECT_EQ(form->GetClientWidth(), 720);
+    EXPECT_EQ(form->GetClientHeight(), 540);
+    EXPECT_EQ(Server.OuterBounds(x), BoundsOf(form)) << "the form's bounds are not its frame's";
+    form->SetClientWidth(720);
+    form->SetClientHeight(540);
+    Settle();
+    EXPECT_EQ(form->GetClientWidth(), 720);
+    EXPECT_EQ(form->GetClientHeight(), 540);
+    for (int i = 0; i < 4000 && Server.OuterBounds(x) != BoundsOf(form); ++i) {
+        Settle();
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(Server.OuterBounds(x), BoundsOf(form));
+}
+
 // The designer's inspector keeps its place from one run to the next: shown, moved by the
 // person, closed (it saves its layout) and shown in the next run, it is where it was.
 TEST_P(WindowFramesOnScreen, TheInspectorOpensWhereItWasClosed) {

@@ -144,6 +144,26 @@ TEST_F(FormWindows, ShowModalKeepsTheWindowAndRefusesAVisibleForm) {
     EXPECT_THROW(dlg->ShowModal(), EInvalidOperation);
 }
 
+// A form given its client size in its constructor, before its window exists, has that client
+// inside its caption and borders, whatever its border style; set again, it stays.
+TEST_F(FormWindows, AClientSizeSetBeforeTheWindowExistsIsTheClientShown) {
+    for (TFormBorderStyle style : {bsSizeable, bsDialog, bsSingle, bsToolWindow, bsNone}) {
+        SCOPED_TRACE(int(style));
+        TForm form(nullptr);
+        form.SetBorderStyle(style);
+        form.SetClientWidth(480);
+        form.SetClientHeight(260);
+        form.Show();
+        headless::Pump();
+        EXPECT_EQ(form.GetClientWidth(), 480);
+        EXPECT_EQ(form.GetClientHeight(), 260);
+        const TRect outer = form.GetBoundsRect();
+        form.SetClientWidth(480);
+        form.SetClientHeight(260);
+        EXPECT_EQ(form.GetBoundsRect(), outer);
+    }
+}
+
 TEST(CopyMode, DestinationInvertInvertsInPlace) {
     TBitmap b;
     b.SetPixelFormat(pf24bit);
