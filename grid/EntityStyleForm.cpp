@@ -306,7 +306,6 @@ struct TfrmEntityStyle::TFontValues {
 TfrmEntityStyle::TfrmEntityStyle(TComponent* AOwner) : TForm(AOwner), FSampleFont(std::make_unique<TFont>()) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    HandleNeeded();
     SetClientWidth(474);
     SetClientHeight(352);
     // The font first: every control takes it from the form.

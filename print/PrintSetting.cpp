@@ -102,7 +102,6 @@ void DrawCollatePicture(TBitmap* Bitmap, bool Collated) {
 TfrmPrintSetting::TfrmPrintSetting(TComponent* AOwner) : TForm(AOwner) {
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    HandleNeeded();  // the client size is measured inside the dialog's frame
     SetClientWidth(485);
     SetClientHeight(234);
     SetCaption(SPrintCaption());

@@ -34,7 +34,6 @@ TfrmPrnProgress::TfrmPrnProgress(TComponent* AOwner) : TForm(AOwner) {
     SetBorderStyle(bsDialog);
     SetFormStyle(fsStayOnTop);
     SetPosition(poScreenCenter);
-    HandleNeeded();  // the client size is measured inside the dialog's frame
     SetClientWidth(278);
     SetClientHeight(106);
     SetCaption(SPrepareReport());

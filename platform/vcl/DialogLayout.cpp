@@ -16,8 +16,6 @@ TButton* AddButton(TForm* Form, int Left, int Top, bool Default, TModalResult Re
 void DialogForm(TForm* Form, int ClientWidth, int ClientHeight) {
     Form->SetBorderStyle(bsDialog);
     Form->SetPosition(poDesktopCenter);
-    // The frame's size is known once the window exists; the client size needs it.
-    Form->HandleNeeded();
     Form->SetClientWidth(ClientWidth);
     Form->SetClientHeight(ClientHeight);
 }

@@ -40,7 +40,6 @@ TPaperForm::TPaperForm(TComponent* AOwner, const WideString& Device, const DEVMO
     if (setup) FMargins = *Margins;
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    HandleNeeded();
     SetClientWidth(360);
     SetClientHeight(setup ? 262 : 168);
     SetCaption(setup ? u"页面设置" : Device + u" 属性");
