@@ -286,9 +286,12 @@ TCustomControl* TNotebook::AddPage(const WideString& Name) {
 
 void TNotebook::SetPageIndex(int Value) {
     if (Value < 0 || Value >= GetPageCount() || Value == FPageIndex) return;
-    FPages[size_t(Value)]->Show();
-    if (FPageIndex >= 0) FPages[size_t(FPageIndex)]->Hide();
+    // Showing the page makes its windows, whose handlers may turn the notebook again (an
+    // edit's change event): they find the new index, and the page they turned to stays.
+    const int old = FPageIndex;
     FPageIndex = Value;
+    FPages[size_t(Value)]->Show();
+    if (old >= 0 && old != FPageIndex) FPages[size_t(old)]->Hide();
 }
 
 void TNotebook::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

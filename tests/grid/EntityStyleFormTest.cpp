@@ -17,6 +17,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Paint.h"
+#include "platform/user/User.h"
 #include "platform/vcl/Containers.h"
 #include "platform/vcl/Edit.h"
 #include "platform/vcl/ListBox.h"
@@ -180,6 +181,28 @@ TEST_F(EntityStyleTest, CurrencyLeavesTheNumberOptionsAsTheyWere) {
     EXPECT_EQ(c->GetDigits(), 5);
     EXPECT_TRUE(c->GetThousandSeparators());
     EXPECT_TRUE(c->GetTrimZero());
+}
+
+// In the shown dialog a class of whole numbers, then one of floats: the float options (the
+// digits with their up-down, the separators, the trimmed zeros) show in place of the integer's.
+TEST_F(EntityStyleTest, TheFloatOptionsShowWhenAFloatClassIsChosenAfterAnInteger) {
+    Dialog->SetCell(0, 0, Grid);
+    TCustomForm::ModalResponder() = [this](TCustomForm*) {
+        headless::Pump();
+        for (const int k : {3, 5, 2, 7}) {
+            SCOPED_TRACE(k);
+            Dialog->lstClass->SetItemIndex(k);
+            Dialog->lstClassClick(nullptr);
+            headless::Pump();
+            const bool fl = k >= 5;
+            EXPECT_EQ(IsWindowVisible(Dialog->chkThousandSept->GetHandle()) != 0, !fl);
+            for (TWinControl* c : std::initializer_list<TWinControl*>{Dialog->edtDigits, Dialog->chkFloatThousand,
+                                                                    Dialog->chkTrimZero})
+                EXPECT_EQ(c->HandleAllocated() && IsWindowVisible(c->GetHandle()), fl);
+        }
+        Dialog->SetModalResult(mrCancel);
+    };
+    EXPECT_EQ(Dialog->ShowModal(), mrCancel);
 }
 
 TEST_F(EntityStyleTest, TheNumberSampleFollowsEveryOption) {

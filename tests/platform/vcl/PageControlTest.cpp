@@ -1,12 +1,15 @@
 // Page controls in a form: Ctrl+Tab and Ctrl+Shift+Tab turn the pages from wherever the focus
-// is inside them, the arrows while the tabs have it, and the change event follows.
+// is inside them, the arrows while the tabs have it, and the change event follows. A notebook
+// shows the page it was last turned to, even when turned from inside the page it shows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/backend/Headless.h"
 #include "platform/user/Clock.h"
+#include "platform/user/User.h"
 #include "platform/vcl/Containers.h"
 #include "platform/vcl/DialogLayout.h"
 #include "platform/vcl/Edit.h"
@@ -131,3 +134,44 @@ TEST_F(PageControlTest, TheInnermostPageControlAroundTheFocusTurns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page's control whose window, once made, runs a handler (as an edit's change event does
+// when its up-down writes the number in).
+class TReportingControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::function<void()> OnMade;
+
+protected:
+    void CreateWnd() override {
+        TCustomControl::CreateWnd();
+        if (OnMade) OnMade();
+    }
+};
+
+}  // namespace
+
+// The second page's control turns the notebook while the notebook shows that page: the page
+// it turned to is the one shown, alone, and the index says so.
+TEST(NotebookTest, AHandlerThatTurnsThePageWhileItShowsLeavesItsPageShown) {
+    for (const int turnedTo : {1, 0}) {
+        SCOPED_TRACE(turnedTo);
+        TForm form(nullptr);
+        form.SetBounds(50, 50, 320, 260);
+        auto* book = Place<TNotebook>(&form, &form, 8, 8, 280, 160);
+        TCustomControl* first = book->AddPage(u"First");
+        TCustomControl* second = book->AddPage(u"Second");
+        auto* inner = Place<TReportingControl>(&form, second, 4, 4, 60, 20);
+        inner->OnMade = [&] { book->SetPageIndex(turnedTo); };
+        form.Show();
+        headless::Pump();
+        book->SetPageIndex(1);
+        headless::Pump();
+        EXPECT_EQ(book->GetPageIndex(), turnedTo);
+        EXPECT_EQ(first->GetVisible(), turnedTo == 0);
+        EXPECT_EQ(second->GetVisible(), turnedTo == 1);
+        EXPECT_EQ(IsWindowVisible(first->GetHandle()) != 0, turnedTo == 0);
+    }
+}
