@@ -10,6 +10,7 @@
 #include "../user/MessageBox.h"
 #include "../user/Paint.h"
 #include "HintWindow.h"
+#include "Menus.h"
 
 namespace tarvex {
 namespace {
@@ -486,6 +487,22 @@ void TApplication::HintTimerExpired(UINT_PTR Id) {
     if (FHintHidePause > 0) SetTimer(GetHandle(), kHintHideTimer, UINT(FHintHidePause), nullptr);
 }
 
+namespace {
+
+// A key the form's menu takes as a shortcut is not translated: a character of it would reach
+// the control as well (an edit would paste Ctrl+V's text after the menu's paste). Keys sent
+// to a control directly still meet the menu in the control's key handling.
+bool TakenByMenu(const MSG& M) {
+    if (M.message != WM_KEYDOWN && M.message != WM_SYSKEYDOWN) return false;
+    auto* c = dynamic_cast<TWinControl*>(FindControl(M.hwnd));
+    if (!c || c->GetComponentState().Contains(csDesigning)) return false;
+    TMessage key{M.message, M.wParam, M.lParam, 0};
+    TWMKey view(key);
+    return IsFormMenuKey(GetParentForm(c), view);
+}
+
+}  // namespace
+
 bool TApplication::ProcessMessage() {
     MSG m;
     if (!PeekMessage(m, nullptr, 0, 0, PM_REMOVE)) return false;
@@ -495,6 +512,7 @@ bool TApplication::ProcessMessage() {
     }
     if (FDialogHandle && !IsWindow(FDialogHandle)) FDialogHandle = nullptr;
     if (FDialogHandle && IsDialogMessage(FDialogHandle, m)) return true;
+    if (TakenByMenu(m)) return true;
     TranslateMessage(m);
     DispatchMessage(m);
     return true;

@@ -11,6 +11,7 @@
 #include "platform/user/Paint.h"
 #include "platform/user/SysColors.h"
 #include "platform/vcl/Containers.h"
+#include "platform/vcl/Edit.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/MenuBar.h"
 #include "platform/vcl/Menus.h"
@@ -224,6 +225,25 @@ TEST_F(MainMenuTest, ShortcutsClickEnabledVisibleItemsAnywhereInTheMenu) {
     headless::PressKey(VK_F6);
     headless::Pump();
     EXPECT_TRUE(Clicked.empty());
+}
+
+// A shortcut typed in an edit clicks its item and nothing else: the edit sees no character of
+// it (Ctrl+V would paste a second time, Ctrl+C copy the edit's text over the command's).
+TEST_F(MainMenuTest, AShortcutLeavesNoCharacterForTheFocusedControl) {
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(10, 60, 120, 21);
+    std::vector<WideChar> typed;
+    edit->OnKeyPress = [&typed](TObject*, WideChar& Key) { typed.push_back(Key); };
+    headless::Pump();
+    edit->SetFocus();
+    headless::Pump();
+    headless::PressKey('C', headless::kmCtrl);
+    headless::PressKey('X', headless::kmCtrl);
+    Application()->ProcessMessages();   // the application's loop, as a running program has it
+    EXPECT_EQ(Commands(), std::vector<WideString>{u"复制(&C)"});
+    // Ctrl+X is no shortcut of the menu: its character reaches the edit.
+    EXPECT_EQ(typed, std::vector<WideChar>{WideChar(24)});
 }
 
 TEST(MenuHandle, ShowsTheVisibleItemsWithMarksShortcutsAndSubmenus) {
