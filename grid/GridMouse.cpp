@@ -206,7 +206,9 @@ void TCustomRyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         TWinControl* editor = FEditors.EditorControl(FEditors.GetEditType());
         if (editor && !editor->GetEnabled() && editor->GetBoundsRect().Contains(p)) return;
     }
-    if (!FDesigning) {
+    // At run time, the Cell Designer's own grid included: design time is the component's
+    // state, not the designer's flag.
+    if (!GetComponentState().Contains(csDesigning)) {
         // The keys come back to the grid from an object that was active over it.
         if (ObjectHost().DeactivateObjectsInPlace() && CanFocus()) SetFocus();
         const bool inside = HandleAllocated() && (GetFocus() == FHandle || IsChild(FHandle, GetFocus()));

@@ -25,6 +25,7 @@
 #include "apps/tarvex/Samples.h"
 #include "cells/CellInfo.h"
 #include "columns/InnerPanel.h"
+#include "controls/RyxFlatEdit.h"
 #include "designer/CellDesigner.h"
 #include "designer/PropertyWindow.h"
 #include "gif/GIFImage.h"
@@ -804,6 +805,63 @@ TEST_P(TypingOnScreen, TheDesignersPropertyWindowStaysInSightAndTakesOnlyItsClic
     watch.SetEnabled(false);
     MessageBoxResponder().Clear();
     EXPECT_TRUE(ran) << "the designer did not show with its property window";
+    std::filesystem::remove(file);
+}
+
+// The designer's format strip and its grid take turns at the keyboard: a click into the
+// column width's box and then on another cell leaves the keys with the grid, which types
+// into that cell; the box keeps what it showed.
+TEST_P(TypingOnScreen, AClickOnACellTakesTheKeysBackFromTheFormatStrip) {
+    InstallCellDesigner();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tarvex-strip-" + std::to_string(getpid()) + ".tvd");
+    std::filesystem::copy_file(samples::SampleFile(TSampleForm::smWorksheet), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    const Integer row = 3, col = 0;
+    bool ran = false;
+    TfrmDesign* d = nullptr;
+    TTimer watch(nullptr);
+    watch.SetInterval(20);
+    int ticks = 0;
+    watch.SetOnTimer([&](TObject*) {
+        for (int f = 0; f < Screen()->GetFormCount(); ++f)
+            if (auto* form = dynamic_cast<TfrmDesign*>(Screen()->GetForm(f))) d = form;
+        if (!d || !IsWindowVisible(d->GetHandle()) || GetActiveWindow() != d->GetHandle()) {
+            if (++ticks == 1000 && d) PostMessage(d->GetHandle(), WM_CLOSE, 0, 0);
+            return;
+        }
+        watch.SetEnabled(false);
+        ran = true;
+        struct TClose {
+            TfrmDesign* D;
+            ~TClose() { PostMessage(D->GetHandle(), WM_CLOSE, 0, 0); }
+        } close{d};
+        StartWindowManager();
+        const TXId x = XWindowOf(d);
+        ASSERT_NE(x, 0u) << "the designer is not where it thinks it is";
+        TCustomRyxGrid* g = d->RyxGrid1;
+        ClickAt(Centre(CellOnScreen(g, row, col)));
+        ASSERT_TRUE(KeyboardSettlesOn(x)) << "the keyboard is not in the designer";
+        TRect box;
+        GetWindowRect(d->edtColWidth->GetHandle(), box);
+        const WideString width = d->edtColWidth->GetText();
+        ClickAt(Centre(box));
+        EXPECT_EQ(GetFocus(), d->edtColWidth->GetHandle()) << "the click did not reach the box";
+        ClickAt(Centre(CellOnScreen(g, row + 1, col)));
+        EXPECT_EQ(GetFocus(), g->GetHandle()) << "the grid did not take the keys back";
+        Type("9");
+        Keys({"Return"});
+        EXPECT_EQ(ToUtf8(g->GetCellText(row + 1, col)), "9");
+        EXPECT_EQ(d->edtColWidth->GetText(), width);
+    });
+    MessageBoxResponder().Clear();
+    MessageBoxResponder().Queue(IDNO);
+    MessageBoxResponder().Always = true;
+    DesignGridFile(Utf8ToWide(file.string()));
+    MessageBoxResponder().Always = false;
+    watch.SetEnabled(false);
+    EXPECT_TRUE(ran) << "the designer did not show";
+    MessageBoxResponder().Clear();
     std::filesystem::remove(file);
 }
 
