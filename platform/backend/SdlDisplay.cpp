@@ -138,13 +138,15 @@ public:
     void WindowBoundsChanged(HWND Wnd, const TRect& R) override {
         auto it = FWindows.find(Wnd);
         if (it == FWindows.end()) return;
+        // The size goes first: SDL sizes a window it made of fixed size (a drop-down) at the
+        // place it last knew of, which our own moves never told it.
+        int w, h;
+        SDL_GetWindowSize(it->second.Sdl, &w, &h);
+        if (w != R.Width() || h != R.Height()) SDL_SetWindowSize(it->second.Sdl, std::max(1, R.Width()), std::max(1, R.Height()));
         // A move the window manager made comes back here, and is not asked for again.
         int x, y;
         if (!FX.Origin(it->second.X, x, y)) SDL_GetWindowPosition(it->second.Sdl, &x, &y);
         if (x != R.Left || y != R.Top) Place(Wnd, R);
-        int w, h;
-        SDL_GetWindowSize(it->second.Sdl, &w, &h);
-        if (w != R.Width() || h != R.Height()) SDL_SetWindowSize(it->second.Sdl, std::max(1, R.Width()), std::max(1, R.Height()));
     }
     void WindowVisibilityChanged(HWND Wnd, bool Visible) override {
         auto it = FWindows.find(Wnd);

@@ -27,6 +27,8 @@
 #include "columns/InnerPanel.h"
 #include "controls/RyxFlatEdit.h"
 #include "designer/CellDesigner.h"
+#include "designer/PopupListBox.h"
+#include "designer/PropertyGrid.h"
 #include "designer/PropertyWindow.h"
 #include "gif/GIFImage.h"
 #include "grid/EntityStyleForm.h"
@@ -861,6 +863,75 @@ TEST_P(TypingOnScreen, AClickOnACellTakesTheKeysBackFromTheFormatStrip) {
     MessageBoxResponder().Always = false;
     watch.SetEnabled(false);
     EXPECT_TRUE(ran) << "the designer did not show";
+    MessageBoxResponder().Clear();
+    std::filesystem::remove(file);
+}
+
+// The property window's drop-down opens on the screen right under the row's value, where the
+// program has it: for a row near the top and, opened again larger, for one further down.
+TEST_P(TypingOnScreen, ThePropertyWindowsDropDownOpensUnderTheValue) {
+    InstallCellDesigner();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tarvex-dropdown-" + std::to_string(getpid()) + ".tvd");
+    std::filesystem::copy_file(samples::SampleFile(TSampleForm::smWorksheet), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    bool ran = false;
+    TfrmDesign* d = nullptr;
+    TTimer watch(nullptr);
+    watch.SetInterval(20);
+    int ticks = 0;
+    watch.SetOnTimer([&](TObject*) {
+        for (int f = 0; f < Screen()->GetFormCount(); ++f)
+            if (auto* form = dynamic_cast<TfrmDesign*>(Screen()->GetForm(f))) d = form;
+        if (!d || !IsWindowVisible(d->GetHandle()) || GetActiveWindow() != d->GetHandle() ||
+            !d->GetInspectorForm()->GetVisible()) {
+            if (++ticks == 1000 && d) PostMessage(d->GetHandle(), WM_CLOSE, 0, 0);
+            return;
+        }
+        watch.SetEnabled(false);
+        ran = true;
+        struct TClose {
+            TfrmDesign* D;
+            ~TClose() { PostMessage(D->GetHandle(), WM_CLOSE, 0, 0); }
+        } close{d};
+        StartWindowManager();
+        TInspector* insp = d->GetInspectorForm()->GetCellInspector();
+        ASSERT_NE(XWindowOf(d->GetInspectorForm()), 0u) << "the property window is not where it thinks it is";
+        for (const char16_t* name : {u"BackColor", u"Cursor"}) {
+            SCOPED_TRACE(ToUtf8(name));
+            const int row = insp->IndexOfName(name);
+            ASSERT_GE(row, 0);
+            insp->SetItemIndex(row);
+            Settle();
+            const std::vector<TXId> before = Server.ShownClients();
+            TRect button, edit;
+            GetWindowRect(insp->GetComboPanel()->GetHandle(), button);
+            ClickAt(Centre(button));
+            ASSERT_TRUE(insp->DropDownShowing()) << "the click opened no list";
+            GetWindowRect(insp->GetEdit()->GetHandle(), edit);
+            TRect list;
+            GetWindowRect(insp->GetDropDownList()->GetHandle(), list);
+            EXPECT_EQ(list.Top, edit.Bottom) << "the program has the list elsewhere";
+            TXId shown = 0;
+            for (int i = 0; i < 2000 && !shown; ++i) {
+                for (TXId w : Server.ShownClients())
+                    if (std::find(before.begin(), before.end(), w) == before.end()) shown = w;
+                if (!shown) Settle();
+            }
+            ASSERT_NE(shown, 0u) << "no list on the screen";
+            EXPECT_EQ(Server.Bounds(shown), (std::vector<int>{list.Left, list.Top, list.Width(), list.Height()}))
+                << "the list on the screen is not where the program has it";
+            ClickAt(Centre(button));
+            EXPECT_FALSE(insp->DropDownShowing());
+        }
+    });
+    MessageBoxResponder().Clear();
+    MessageBoxResponder().Queue(IDNO);
+    MessageBoxResponder().Always = true;
+    DesignGridFile(Utf8ToWide(file.string()));
+    MessageBoxResponder().Always = false;
+    watch.SetEnabled(false);
+    EXPECT_TRUE(ran) << "the designer did not show with its property window";
     MessageBoxResponder().Clear();
     std::filesystem::remove(file);
 }
