@@ -372,6 +372,9 @@ void TfrmDesign::FormCreate(TObject*) {
              {btnCopy, SCopyHint()},             {btnPaste, SPasteHint()},          {btnBackColor, SBrushColorHint()},
              {btnFontColor, SFontColorHint()}})
         b->SetHint(hint);
+    // The buttons' hints show as the mouse rests on them: the bars' buttons follow their bar.
+    for (TControl* c : std::initializer_list<TControl*>{ToolBar1, ToolBar2, btnBackColor, btnFontColor})
+        c->SetShowHint(true);
 
     // The size strip follows the width of its localised labels.
     lblRowHeight->SetCaption(SRowHeightLabel());

@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include "cells/RyxConsts.h"
 #include "controls/RyxFlatCombo.h"
 #include "controls/RyxFlatEdit.h"
 #include "designer/CellDesignerFixture.h"
@@ -13,8 +14,11 @@
 #include "grid/InplaceRichEdit.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"
+#include "platform/user/Clock.h"
+#include "platform/vcl/HintWindow.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/ToolBar.h"
 
 using namespace tarvex;
 using tarvex::testing::ShownDesignerTest;
@@ -404,6 +408,26 @@ void ExpectSameItems(TMenuItem* Edit, TMenuItem* Popup, const std::string& Path)
         EXPECT_EQ(bool(p->OnClick), bool(e->OnClick)) << at;
         ExpectSameItems(e, p, at);
     }
+}
+
+// The mouse resting on a command button shows the button's hint, as the designer wrote it.
+TEST_F(FormatStrip, TheCommandButtonsShowTheirHints) {
+    SetManualClock(true);
+    const std::pair<TToolButton*, WideString> buttons[] = {
+        {Design->btnSave, SSaveHint()}, {Design->btnMerge, SMergeHint()}, {Design->btnPrint, SPreviewHint()}};
+    for (const auto& [button, hint] : buttons) {
+        SCOPED_TRACE(WideToUtf8(hint));
+        const TRect r = button->GetBoundsRect();
+        headless::MouseMove(Design->ToolBar2->GetHandle(), {r.Left + r.Width() / 2, r.Top + r.Height() / 2});
+        headless::Pump();
+        AdvanceClock(600);
+        headless::Pump();
+        ASSERT_NE(Design->ToolBar2->GetShownHint(), nullptr) << "no hint shows";
+        EXPECT_EQ(Design->ToolBar2->GetShownHint()->GetText(), hint);
+    }
+    headless::MouseMove(Design->ToolBar2->GetHandle(), {-20, -20});
+    headless::Pump();
+    SetManualClock(false);
 }
 
 TEST_F(FormatStrip, TheGridsPopupMenuIsTheEditMenu) {
