@@ -18,11 +18,12 @@ const std::array<TColor, 40>& TfrmColor::PaletteColors() {
 
 namespace {
 
-// A glyph: Frame pixels of grey around Fill.
+// A glyph: Frame pixels of grey around Fill. A button leaves out its glyph's colour of the
+// lower left pixel: a grey fill gets a frame of another grey, so that the fill shows.
 void FillGlyph(TBitmap* Glyph, int W, int H, TColor Fill, int Frame) {
     Glyph->SetSize(W, H);
     TCanvas* c = Glyph->GetCanvas();
-    c->GetBrush()->SetColor(clGray);
+    c->GetBrush()->SetColor(Fill == clGray ? clSilver : clGray);
     c->FillRect(TRect{0, 0, W, H});
     c->GetBrush()->SetColor(Fill);
     c->FillRect(TRect{Frame, Frame, W - Frame, H - Frame});
@@ -60,7 +61,8 @@ TfrmColor::TfrmColor(TComponent* AOwner) : TForm(AOwner) {
         b->SetParent(Panel1);
         b->SetFlat(true);
         b->SetBounds(8 + 18 * (n % 8), 36 + 18 * (n / 8), 18, 18);
-        FillGlyph(&glyph, 14, 14, PaletteColors()[size_t(n)], 0);
+        // A one-pixel frame: a glyph of one colour throughout would be left out whole.
+        FillGlyph(&glyph, 14, 14, PaletteColors()[size_t(n)], 1);
         b->SetGlyph(&glyph);
         b->OnClick = click;
         SpeedButtons[size_t(n)] = b;

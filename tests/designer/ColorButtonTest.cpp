@@ -110,6 +110,21 @@ TEST_F(ColorButtonTest, AColourChosenInThePaletteIsReadFromItsGlyph) {
     EXPECT_EQ(TColor(GetWindowPixel(H(), {5, Button->GetHeight() - 5}) & 0xFFFFFF), TColor(0x123456));
 }
 
+// The open palette shows every colour on its button, and the default colour on its own.
+TEST_F(ColorButtonTest, TheOpenPaletteShowsItsColours) {
+    Button->SetDefaultColor(TColor(0x123456));
+    Click(Button->GetWidth() - 3);
+    ASSERT_TRUE(Button->GetListVisible());
+    TfrmColor* palette = Button->GetColorForm();
+    UpdateWindow(palette->GetHandle());
+    const HWND panel = palette->Panel1->GetHandle();
+    auto centre = [](TControl* B) { return TPoint{B->GetLeft() + B->GetWidth() / 2, B->GetTop() + B->GetHeight() / 2}; };
+    for (size_t k = 0; k < palette->SpeedButtons.size(); ++k)
+        EXPECT_EQ(TColor(GetWindowPixel(panel, centre(palette->SpeedButtons[k])) & 0xFFFFFF), TfrmColor::PaletteColors()[k])
+            << k;
+    EXPECT_EQ(TColor(GetWindowPixel(panel, centre(palette->btnDefault)) & 0xFFFFFF), TColor(0x123456));
+}
+
 TEST_F(ColorButtonTest, EscapeOrAClickElsewhereClosesThePaletteQuietly) {
     const int w = Button->GetWidth();
     Click(w - 3);
