@@ -208,7 +208,8 @@ TCheckBox* AddCheck(TComponent* Owner, TWinControl* Parent, int Left, int Top, i
 
 // An edit with an up-down beside it, between Min and Max.
 TUpDown* AddSpin(TComponent* Owner, TWinControl* Parent, int Left, int Top, int Width, TEdit*& Edit, int Min, int Max) {
-    Edit = Place<TEdit>(Owner, Parent, Left, Top, Width - 16, 20);
+    // The box gets the whole width: the up-down, made its buddy, takes its own share of it.
+    Edit = Place<TEdit>(Owner, Parent, Left, Top, Width, 20);
     TUpDown* u = Place<TUpDown>(Owner, Parent, Left + Width - 16, Top, 16, 20);
     u->SetMin(Min);
     u->SetMax(Max);

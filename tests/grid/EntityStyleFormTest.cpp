@@ -205,6 +205,36 @@ TEST_F(EntityStyleTest, TheFloatOptionsShowWhenAFloatClassIsChosenAfterAnInteger
     EXPECT_EQ(Dialog->ShowModal(), mrCancel);
 }
 
+// Each number box shares its place with its up-down: the box keeps all but the up-down's
+// width, so that a margin of two or three digits shows whole.
+TEST_F(EntityStyleTest, TheNumberBoxesKeepTheirWidthBesideTheirUpDowns) {
+    Dialog->SetCell(0, 0, Grid);
+    TCustomForm::ModalResponder() = [this](TCustomForm*) {
+        headless::Pump();
+        Dialog->lstClass->SetItemIndex(5);
+        Dialog->lstClassClick(nullptr);
+        const struct {
+            TTabSheet* Page;
+            TEdit* Box;
+            TUpDown* Up;
+            int Width;   // box and up-down together
+        } pairs[] = {{Dialog->AlignSheet, Dialog->edtTextLMargin, Dialog->udTextLMargin, 48},
+                     {Dialog->AlignSheet, Dialog->edtGraphBMargin, Dialog->udGraphBMargin, 48},
+                     {Dialog->CellValueTypeSheet, Dialog->edtDigits, Dialog->udDigits, 60},
+                     {Dialog->FrameSheet, Dialog->edtFrameWidth, Dialog->udFrameWidth, 50}};
+        for (const auto& p : pairs) {
+            SCOPED_TRACE(p.Width);
+            Dialog->PageControl1->SetActivePage(p.Page);
+            headless::Pump();
+            ASSERT_TRUE(IsWindowVisible(p.Up->GetHandle()));
+            EXPECT_EQ(p.Box->GetWidth() + p.Up->GetWidth(), p.Width);
+            EXPECT_EQ(p.Up->GetLeft(), p.Box->GetLeft() + p.Box->GetWidth());
+        }
+        Dialog->SetModalResult(mrCancel);
+    };
+    EXPECT_EQ(Dialog->ShowModal(), mrCancel);
+}
+
 TEST_F(EntityStyleTest, TheNumberSampleFollowsEveryOption) {
     struct TCase {
         int Class;
