@@ -225,7 +225,9 @@ void TCustomRyxGrid::WMCommand(TWMCommand& Message) {
 }
 
 void TCustomRyxGrid::WMSetCursor(TWMSetCursor& Message) {
-    if (FDesigning || FDestroying) {
+    // Design time is the component's state: the Cell Designer's own grid shows its cursors and
+    // hints as at run time.
+    if (GetComponentState().Contains(csDesigning) || FDestroying) {
         TCustomControl::WMSetCursor(Message);
         return;
     }

@@ -203,6 +203,27 @@ TEST_F(MouseTest, DraggingAColumnBorderSizesTheColumnWithItsHint) {
     EXPECT_FALSE(HintShown());
 }
 
+// Resting on a column border, the pointer shows the sizing cursor in the Cell Designer's own
+// grid as at run time; a grid on a form being designed keeps the control's own cursor.
+TEST_F(MouseTest, TheSizingCursorShowsInTheCellDesignersGridButNotOnADesignedForm) {
+    Untitled();
+    const struct {
+        const char* Case;
+        bool CellDesigner, FormDesigner, Sizing;
+    } cases[] = {{"run time", false, false, true}, {"cell designer", true, false, true}, {"form designer", false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Grid->SetDesigning(c.CellDesigner);
+        Grid->TComponent::SetDesigning(c.FormDesigner, false);
+        Move(Mid(8, 1));
+        ::tarvex::SetCursor(Screen()->GetCursors(crDefault));
+        Move(ColBorder(2, 0));
+        EXPECT_EQ(GetCursor() == Screen()->GetCursors(crHSplit), c.Sizing);
+        Grid->SetDesigning(false);
+        Grid->TComponent::SetDesigning(false, false);
+    }
+}
+
 TEST_F(MouseTest, DraggingARowBorderSizesTheRowAndKeepsTheRowCursor) {
     Untitled();
     const Integer h = Grid->GetRowHeight(4);
