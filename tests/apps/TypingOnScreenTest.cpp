@@ -244,6 +244,48 @@ protected:
         return r;
     }
 
+    // The designer on a copy of the worksheet sample: Steps run once it shows, is active and
+    // (with WithInspector) has its property window up; it is closed after them, a change
+    // left unsaved not kept.
+    void InDesigner(bool WithInspector, const std::function<void(TfrmDesign*)>& Steps) {
+        InstallCellDesigner();
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("tarvex-designer-" + std::to_string(getpid()) + ".tvd");
+        std::filesystem::copy_file(samples::SampleFile(TSampleForm::smWorksheet), file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        bool ran = false;
+        TfrmDesign* d = nullptr;
+        TTimer watch(nullptr);
+        watch.SetInterval(20);
+        int ticks = 0;
+        watch.SetOnTimer([&](TObject*) {
+            for (int f = 0; f < Screen()->GetFormCount(); ++f)
+                if (auto* form = dynamic_cast<TfrmDesign*>(Screen()->GetForm(f))) d = form;
+            if (!d || !IsWindowVisible(d->GetHandle()) || GetActiveWindow() != d->GetHandle() ||
+                (WithInspector && !d->GetInspectorForm()->GetVisible())) {
+                if (++ticks == 1000 && d) PostMessage(d->GetHandle(), WM_CLOSE, 0, 0);
+                return;
+            }
+            watch.SetEnabled(false);
+            ran = true;
+            struct TClose {
+                TfrmDesign* D;
+                ~TClose() { PostMessage(D->GetHandle(), WM_CLOSE, 0, 0); }
+            } close{d};
+            StartWindowManager();
+            Steps(d);
+        });
+        MessageBoxResponder().Clear();
+        MessageBoxResponder().Queue(IDNO);
+        MessageBoxResponder().Always = true;
+        DesignGridFile(Utf8ToWide(file.string()));
+        MessageBoxResponder().Always = false;
+        watch.SetEnabled(false);
+        EXPECT_TRUE(ran) << "the designer did not show";
+        MessageBoxResponder().Clear();
+        std::filesystem::remove(file);
+    }
+
     TXServer Server{ScreenWidth, ScreenHeight};
     // The designer's inspector keeps its place in a store of this test's own.
     TOwnRegistryStore Store;
@@ -814,31 +856,8 @@ TEST_P(TypingOnScreen, TheDesignersPropertyWindowStaysInSightAndTakesOnlyItsClic
 // column width's box and then on another cell leaves the keys with the grid, which types
 // into that cell; the box keeps what it showed.
 TEST_P(TypingOnScreen, AClickOnACellTakesTheKeysBackFromTheFormatStrip) {
-    InstallCellDesigner();
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("tarvex-strip-" + std::to_string(getpid()) + ".tvd");
-    std::filesystem::copy_file(samples::SampleFile(TSampleForm::smWorksheet), file,
-                               std::filesystem::copy_options::overwrite_existing);
-    const Integer row = 3, col = 0;
-    bool ran = false;
-    TfrmDesign* d = nullptr;
-    TTimer watch(nullptr);
-    watch.SetInterval(20);
-    int ticks = 0;
-    watch.SetOnTimer([&](TObject*) {
-        for (int f = 0; f < Screen()->GetFormCount(); ++f)
-            if (auto* form = dynamic_cast<TfrmDesign*>(Screen()->GetForm(f))) d = form;
-        if (!d || !IsWindowVisible(d->GetHandle()) || GetActiveWindow() != d->GetHandle()) {
-            if (++ticks == 1000 && d) PostMessage(d->GetHandle(), WM_CLOSE, 0, 0);
-            return;
-        }
-        watch.SetEnabled(false);
-        ran = true;
-        struct TClose {
-            TfrmDesign* D;
-            ~TClose() { PostMessage(D->GetHandle(), WM_CLOSE, 0, 0); }
-        } close{d};
-        StartWindowManager();
+    InDesigner(false, [&](TfrmDesign* d) {
+        const Integer row = 3, col = 0;
         const TXId x = XWindowOf(d);
         ASSERT_NE(x, 0u) << "the designer is not where it thinks it is";
         TCustomRyxGrid* g = d->RyxGrid1;
@@ -856,45 +875,12 @@ TEST_P(TypingOnScreen, AClickOnACellTakesTheKeysBackFromTheFormatStrip) {
         EXPECT_EQ(ToUtf8(g->GetCellText(row + 1, col)), "9");
         EXPECT_EQ(d->edtColWidth->GetText(), width);
     });
-    MessageBoxResponder().Clear();
-    MessageBoxResponder().Queue(IDNO);
-    MessageBoxResponder().Always = true;
-    DesignGridFile(Utf8ToWide(file.string()));
-    MessageBoxResponder().Always = false;
-    watch.SetEnabled(false);
-    EXPECT_TRUE(ran) << "the designer did not show";
-    MessageBoxResponder().Clear();
-    std::filesystem::remove(file);
 }
 
 // The property window's drop-down opens on the screen right under the row's value, where the
 // program has it: for a row near the top and, opened again larger, for one further down.
 TEST_P(TypingOnScreen, ThePropertyWindowsDropDownOpensUnderTheValue) {
-    InstallCellDesigner();
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("tarvex-dropdown-" + std::to_string(getpid()) + ".tvd");
-    std::filesystem::copy_file(samples::SampleFile(TSampleForm::smWorksheet), file,
-                               std::filesystem::copy_options::overwrite_existing);
-    bool ran = false;
-    TfrmDesign* d = nullptr;
-    TTimer watch(nullptr);
-    watch.SetInterval(20);
-    int ticks = 0;
-    watch.SetOnTimer([&](TObject*) {
-        for (int f = 0; f < Screen()->GetFormCount(); ++f)
-            if (auto* form = dynamic_cast<TfrmDesign*>(Screen()->GetForm(f))) d = form;
-        if (!d || !IsWindowVisible(d->GetHandle()) || GetActiveWindow() != d->GetHandle() ||
-            !d->GetInspectorForm()->GetVisible()) {
-            if (++ticks == 1000 && d) PostMessage(d->GetHandle(), WM_CLOSE, 0, 0);
-            return;
-        }
-        watch.SetEnabled(false);
-        ran = true;
-        struct TClose {
-            TfrmDesign* D;
-            ~TClose() { PostMessage(D->GetHandle(), WM_CLOSE, 0, 0); }
-        } close{d};
-        StartWindowManager();
+    InDesigner(true, [&](TfrmDesign* d) {
         TInspector* insp = d->GetInspectorForm()->GetCellInspector();
         ASSERT_NE(XWindowOf(d->GetInspectorForm()), 0u) << "the property window is not where it thinks it is";
         for (const char16_t* name : {u"BackColor", u"Cursor"}) {
@@ -925,15 +911,6 @@ TEST_P(TypingOnScreen, ThePropertyWindowsDropDownOpensUnderTheValue) {
             EXPECT_FALSE(insp->DropDownShowing());
         }
     });
-    MessageBoxResponder().Clear();
-    MessageBoxResponder().Queue(IDNO);
-    MessageBoxResponder().Always = true;
-    DesignGridFile(Utf8ToWide(file.string()));
-    MessageBoxResponder().Always = false;
-    watch.SetEnabled(false);
-    EXPECT_TRUE(ran) << "the designer did not show with its property window";
-    MessageBoxResponder().Clear();
-    std::filesystem::remove(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TypingOnScreen, ::testing::Values(wmNone, wmTwm),
