@@ -110,15 +110,13 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 
 TRect TControl::GetClientRect() { return {0, 0, FWidth, FHeight}; }
 
-void TControl::SetClientWidth(int Value) {
-    ClientSizeAsked();
-    SetWidth(FWidth - GetClientWidth() + Value);
+TPoint TControl::AroundClient() {
+    const TRect client = GetClientRect();
+    return {FWidth - client.Width(), FHeight - client.Height()};
 }
 
-void TControl::SetClientHeight(int Value) {
-    ClientSizeAsked();
-    SetHeight(FHeight - GetClientHeight() + Value);
-}
+void TControl::SetClientWidth(int Value) { SetWidth(AroundClient().X + Value); }
+void TControl::SetClientHeight(int Value) { SetHeight(AroundClient().Y + Value); }
 
 TPoint TControl::GetClientOrigin() {
     if (!FParent) return {FLeft, FTop};

@@ -248,9 +248,9 @@ protected:
     virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
     virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
     virtual void Resize();
-    // Before its client size is set: a control whose client lies inside a frame only its
-    // window can tell (a form's) makes that window first.
-    virtual void ClientSizeAsked() {}
+    // What the control's bounds add around its client, across and down: a control whose
+    // client lies inside a frame only its window can tell (a form's) asks the window.
+    virtual TPoint AroundClient();
     virtual void Paint() {}
     void Loaded() override;
     // The parent repaints this control's area (windowless controls).

@@ -99,11 +99,19 @@ void TCustomForm::SetFormStyle(TFormStyle Value) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-// The client lies inside the form's caption and borders, which its window knows: a form
-// given its client size before it was ever shown is made first, or its client would come
-// out smaller by them.
-void TCustomForm::ClientSizeAsked() {
-    if (!HandleAllocated() && !GetParent()) HandleNeeded();
+// The client lies inside the form's caption and borders, which its window knows, and a
+// window manager's frame goes round the window: a form given its client size before it was
+// ever shown is made first, and the frame is the one known now, whatever frame was known
+// when the form took its bounds.
+TPoint TCustomForm::AroundClient() {
+    if (GetParent()) return TWinControl::AroundClient();
+    HandleNeeded();
+    TRect window, client;
+    ::tarvex::GetWindowRect(FHandle, window);
+    ::tarvex::GetClientRect(FHandle, client);
+    const TRect frame = GetWindowFrameExtents(FHandle);
+    return {window.Width() - client.Width() + frame.Left + frame.Right,
+            window.Height() - client.Height() + frame.Top + frame.Bottom};
 }
 
 void TCustomForm::CreateParams(TCreateParams& Params) {

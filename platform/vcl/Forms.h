@@ -119,7 +119,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& Params) override;
-    void ClientSizeAsked() override;
+    TPoint AroundClient() override;
     void CreateWnd() override;
     virtual void DoClose(TCloseAction& Action);
     virtual void DoShow();

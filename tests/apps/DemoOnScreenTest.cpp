@@ -400,6 +400,8 @@ TEST(DemoOnScreen, UnderTwmEveryWindowShowsWhole) {
             << forms[k].second << " shows at " << b[0] << "," << b[1] << " " << b[2] << "x" << b[3];
         EXPECT_TRUE(b[4] >= 0 && b[5] >= 0) << forms[k].second << "'s frame starts at " << b[4] << "," << b[5];
     }
+    EXPECT_EQ(w.Ledger->GetClientWidth(), 720);
+    EXPECT_EQ(w.Ledger->GetClientHeight(), 540);
     delete w.Ledger;
     delete w.Worksheet;
     delete w.Invoice;
