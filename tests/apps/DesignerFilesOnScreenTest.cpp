@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "DesignerOnScreen.h"
 #include "OwnRegistryStore.h"
 #include "XServer.h"
 #include "ScopedEnvironment.h"
@@ -198,35 +199,13 @@ protected:
 
     // The designer on File, Steps run once it shows and is active; it is closed after them.
     void InDesigner(const fs::path& File, const std::function<void(TfrmDesign*)>& Steps) {
-        bool ran = false;
-        TfrmDesign* d = nullptr;
-        TTimer watch(nullptr);
-        watch.SetInterval(20);
-        int ticks = 0;
-        watch.SetOnTimer([&](TObject*) {
-            for (int f = 0; f < Screen()->GetFormCount(); ++f)
-                if (auto* form = dynamic_cast<TfrmDesign*>(Screen()->GetForm(f))) d = form;
-            if (!d || !IsWindowVisible(d->GetHandle()) || GetActiveWindow() != d->GetHandle()) {
-                if (++ticks == 1000 && d) PostMessage(d->GetHandle(), WM_CLOSE, 0, 0);
-                return;
-            }
-            watch.SetEnabled(false);
-            ran = true;
-            struct TClose {
-                TfrmDesign* D;
-                ~TClose() { PostMessage(D->GetHandle(), WM_CLOSE, 0, 0); }
-            } close{d};
+        const bool ran = RunDesigner(Utf8ToWide(File.string()), [](TfrmDesign*) { return true; }, [&](TfrmDesign* d) {
             StartWindowManager();
             Steps(d);
             // Leaving, a change is not kept.
             MessageBoxResponder().Clear();
             MessageBoxResponder().Queue(IDNO);
         });
-        // Message boxes are answered by the responder on the screen too.
-        MessageBoxResponder().Always = true;
-        DesignGridFile(Utf8ToWide(File.string()));
-        MessageBoxResponder().Always = false;
-        watch.SetEnabled(false);
         EXPECT_TRUE(ran) << "the designer did not show";
     }
 

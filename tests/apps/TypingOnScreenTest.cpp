@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "DesignerOnScreen.h"
 #include "OwnRegistryStore.h"
 #include "XServer.h"
 #include "ScopedEnvironment.h"
@@ -109,9 +110,10 @@ protected:
     }
     void Type(const std::string& Utf8) { Xdo({"type", Utf8}); }
 
-    // With twm, it starts once our windows are placed and takes them into its frames.
+    // With twm, it starts once our windows are placed and takes them into its frames (a test
+    // that started it before finds it running).
     void StartWindowManager() {
-        if (GetParam() != wmTwm) return;
+        if (GetParam() != wmTwm || WindowManager) return;
         WindowManager = Server.StartWindowManager();
         ASSERT_GT(WindowManager, 0) << Server.Problem();
         for (int i = 0; i < 2000; ++i) {
@@ -244,44 +246,34 @@ protected:
         return r;
     }
 
-    // The designer on a copy of the worksheet sample: Steps run once it shows, is active and
-    // (with WithInspector) has its property window up; it is closed after them, a change
-    // left unsaved not kept.
-    void InDesigner(bool WithInspector, const std::function<void(TfrmDesign*)>& Steps) {
-        InstallCellDesigner();
+    // A copy of the worksheet sample for the designer to open, named for its use.
+    static std::filesystem::path WorksheetCopy(const std::string& Use) {
         const std::filesystem::path file =
-            std::filesystem::temp_directory_path() / ("tarvex-designer-" + std::to_string(getpid()) + ".tvd");
+            std::filesystem::temp_directory_path() / ("tarvex-" + Use + "-" + std::to_string(getpid()) + ".tvd");
         std::filesystem::copy_file(samples::SampleFile(TSampleForm::smWorksheet), file,
                                    std::filesystem::copy_options::overwrite_existing);
-        bool ran = false;
-        TfrmDesign* d = nullptr;
-        TTimer watch(nullptr);
-        watch.SetInterval(20);
-        int ticks = 0;
-        watch.SetOnTimer([&](TObject*) {
-            for (int f = 0; f < Screen()->GetFormCount(); ++f)
-                if (auto* form = dynamic_cast<TfrmDesign*>(Screen()->GetForm(f))) d = form;
-            if (!d || !IsWindowVisible(d->GetHandle()) || GetActiveWindow() != d->GetHandle() ||
-                (WithInspector && !d->GetInspectorForm()->GetVisible())) {
-                if (++ticks == 1000 && d) PostMessage(d->GetHandle(), WM_CLOSE, 0, 0);
-                return;
-            }
-            watch.SetEnabled(false);
-            ran = true;
-            struct TClose {
-                TfrmDesign* D;
-                ~TClose() { PostMessage(D->GetHandle(), WM_CLOSE, 0, 0); }
-            } close{d};
-            StartWindowManager();
-            Steps(d);
-        });
+        return file;
+    }
+    // The designer on File: Steps run once it shows, is active and (with WithInspector) has its
+    // property window up, the window manager started; it is closed after them, a change left
+    // unsaved not kept. True when they ran; the message boxes it showed stay in the responder.
+    bool InDesigner(const std::filesystem::path& File, bool WithInspector,
+                    const std::function<void(TfrmDesign*)>& Steps) {
+        InstallCellDesigner();
         MessageBoxResponder().Clear();
         MessageBoxResponder().Queue(IDNO);
-        MessageBoxResponder().Always = true;
-        DesignGridFile(Utf8ToWide(file.string()));
-        MessageBoxResponder().Always = false;
-        watch.SetEnabled(false);
-        EXPECT_TRUE(ran) << "the designer did not show";
+        return RunDesigner(
+            Utf8ToWide(File.string()),
+            [WithInspector](TfrmDesign* D) { return !WithInspector || D->GetInspectorForm()->GetVisible(); },
+            [&](TfrmDesign* D) {
+                StartWindowManager();
+                Steps(D);
+            });
+    }
+    // The same on a copy of the worksheet sample, which goes after.
+    void InDesigner(bool WithInspector, const std::function<void(TfrmDesign*)>& Steps) {
+        const std::filesystem::path file = WorksheetCopy("designer");
+        EXPECT_TRUE(InDesigner(file, WithInspector, Steps)) << "the designer did not show";
         MessageBoxResponder().Clear();
         std::filesystem::remove(file);
     }
@@ -582,36 +574,10 @@ TEST_P(TypingOnScreen, SpaceCtrlTabAndEscDoWhatTheySay) {
 // The designer on a copy of the worksheet's file: a click moves the current cell, Alt+F opens
 // the File menu and Esc closes it, typing goes on into the cell and Ctrl+S keeps it.
 TEST_P(TypingOnScreen, TheDesignerTakesTheMenuKeysAndTyping) {
-    InstallCellDesigner();
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("tarvex-typing-" + std::to_string(getpid()) + ".tvd");
-    std::filesystem::copy_file(samples::SampleFile(TSampleForm::smWorksheet), file,
-                               std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path file = WorksheetCopy("typing");
     // A city's name, in a column of text.
     const Integer row = 3, col = 0;
-    bool ran = false;
-    TfrmDesign* d = nullptr;
-    // The designer runs its own loop until it is closed: the person's steps run inside it,
-    // once it shows.
-    TTimer watch(nullptr);
-    watch.SetInterval(20);
-    int ticks = 0;
-    watch.SetOnTimer([&](TObject*) {
-        for (int f = 0; f < Screen()->GetFormCount(); ++f)
-            if (auto* form = dynamic_cast<TfrmDesign*>(Screen()->GetForm(f))) d = form;
-        if (!d || !IsWindowVisible(d->GetHandle()) || GetActiveWindow() != d->GetHandle()) {
-            // A designer that never becomes active is closed, so that the test ends.
-            if (++ticks == 1000 && d) PostMessage(d->GetHandle(), WM_CLOSE, 0, 0);
-            return;
-        }
-        watch.SetEnabled(false);
-        ran = true;
-        // However the steps end, the designer is closed (a change left unsaved is not kept).
-        struct TClose {
-            TfrmDesign* D;
-            ~TClose() { PostMessage(D->GetHandle(), WM_CLOSE, 0, 0); }
-        } close{d};
-        StartWindowManager();
+    const bool ran = InDesigner(file, false, [&](TfrmDesign* d) {
         const TXId x = XWindowOf(d);
         ASSERT_NE(x, 0u) << "the designer is not where it thinks it is";
         EXPECT_EQ(Server.WmName(x), ToUtf8(d->GetCaption()));
@@ -646,12 +612,6 @@ TEST_P(TypingOnScreen, TheDesignerTakesTheMenuKeysAndTyping) {
         Keys({"ctrl+s"});
         EXPECT_FALSE(d->GetModified()) << "Ctrl+S did not save";
     });
-    MessageBoxResponder().Clear();
-    MessageBoxResponder().Queue(IDNO);
-    MessageBoxResponder().Always = true;
-    DesignGridFile(Utf8ToWide(file.string()));
-    MessageBoxResponder().Always = false;
-    watch.SetEnabled(false);
     EXPECT_TRUE(ran) << "the designer did not show";
     EXPECT_TRUE(MessageBoxResponder().Shown().empty()) << "the designer asked about a change it had saved";
     MessageBoxResponder().Clear();
@@ -752,34 +712,12 @@ TEST_P(TypingOnScreen, SmallerFormsScrollAndTheKeyboardReachesTheMenus) {
 // the designer; a click goes to the window the person sees at the pointer, never to one
 // hidden under it; F11 hides and shows it with the keyboard left on the design.
 TEST_P(TypingOnScreen, TheDesignersPropertyWindowStaysInSightAndTakesOnlyItsClicks) {
-    InstallCellDesigner();
     if (GetParam() == wmTwm) {
         WindowManager = Server.StartWindowManager();
         ASSERT_GT(WindowManager, 0) << Server.Problem();
     }
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("tarvex-inspector-" + std::to_string(getpid()) + ".tvd");
-    std::filesystem::copy_file(samples::SampleFile(TSampleForm::smWorksheet), file,
-                               std::filesystem::copy_options::overwrite_existing);
-    bool ran = false;
-    TfrmDesign* d = nullptr;
-    TTimer watch(nullptr);
-    watch.SetInterval(20);
-    int ticks = 0;
-    watch.SetOnTimer([&](TObject*) {
-        for (int f = 0; f < Screen()->GetFormCount(); ++f)
-            if (auto* form = dynamic_cast<TfrmDesign*>(Screen()->GetForm(f))) d = form;
-        if (!d || !IsWindowVisible(d->GetHandle()) || GetActiveWindow() != d->GetHandle() ||
-            !d->GetInspectorForm()->GetVisible()) {
-            if (++ticks == 1000 && d) PostMessage(d->GetHandle(), WM_CLOSE, 0, 0);
-            return;
-        }
-        watch.SetEnabled(false);
-        ran = true;
-        struct TClose {
-            TfrmDesign* D;
-            ~TClose() { PostMessage(D->GetHandle(), WM_CLOSE, 0, 0); }
-        } close{d};
+    const std::filesystem::path file = WorksheetCopy("inspector");
+    const bool ran = InDesigner(file, true, [&](TfrmDesign* d) {
         TfrmInspForm* insp = d->GetInspectorForm();
         TCustomRyxGrid* g = d->RyxGrid1;
         const TXId x = XWindowOf(d), ix = XWindowOf(insp);
@@ -841,12 +779,6 @@ TEST_P(TypingOnScreen, TheDesignersPropertyWindowStaysInSightAndTakesOnlyItsClic
         Keys({"Return"});
         EXPECT_EQ(ToUtf8(g->GetCellText(3, 0)), "7");
     });
-    MessageBoxResponder().Clear();
-    MessageBoxResponder().Queue(IDNO);
-    MessageBoxResponder().Always = true;
-    DesignGridFile(Utf8ToWide(file.string()));
-    MessageBoxResponder().Always = false;
-    watch.SetEnabled(false);
     MessageBoxResponder().Clear();
     EXPECT_TRUE(ran) << "the designer did not show with its property window";
     std::filesystem::remove(file);
