@@ -1217,17 +1217,12 @@ void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool Check
     if (TWinControl* c = FindNextControl(CurControl, GoForward, CheckTabStop, !CheckTabStop)) c->SetFocus();
 }
 
-namespace {
-
-// The form's menu sees a key before the control does (shortcuts, F10, Alt alone).
-bool MenuKey(TWinControl* Control, TWMKey& Message) {
-    return !Control->GetComponentState().Contains(csDesigning) && IsFormMenuKey(GetParentForm(Control), Message);
+bool TWinControl::IsMenuKey(TWMKey& Message) {
+    return !GetComponentState().Contains(csDesigning) && IsFormMenuKey(GetParentForm(this), Message);
 }
 
-}  // namespace
-
 void TWinControl::WMKeyDown(TWMKey& Message) {
-    if (MenuKey(this, Message)) return;
+    if (IsMenuKey(Message)) return;
     if (DialogKey(Message)) return;
     if (!DoKeyDown(Message)) DefaultHandler(Message.Message);
 }
@@ -1242,17 +1237,17 @@ void TWinControl::WMChar(TWMChar& Message) {
 }
 
 void TWinControl::WMSysKeyDown(TWMKey& Message) {
-    if (MenuKey(this, Message)) return;
+    if (IsMenuKey(Message)) return;
     if (!DoKeyDown(Message)) DefaultHandler(Message.Message);
 }
 
 void TWinControl::WMSysKeyUp(TWMKey& Message) {
-    if (MenuKey(this, Message)) return;
+    if (IsMenuKey(Message)) return;
     if (!DoKeyUp(Message)) DefaultHandler(Message.Message);
 }
 
 void TWinControl::WMSysChar(TWMKey& Message) {
-    if (DialogChar(Message, true) || MenuKey(this, Message)) return;
+    if (DialogChar(Message, true) || IsMenuKey(Message)) return;
     DefaultHandler(Message.Message);
 }
 

@@ -330,6 +330,10 @@ public:
     HWND GetParentWindow() const { return FParentWindow; }
     void SetParentWindow(HWND Value);
 
+    // The form's menu sees a key before the control does (shortcuts, F10, Alt alone); true
+    // when the menu took it. Never at design time.
+    bool IsMenuKey(TWMKey& Message);
+
     int GetControlCount() const { return static_cast<int>(FControls.size()); }
     TControl* GetControl(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
     void InsertControl(TControl* AControl);

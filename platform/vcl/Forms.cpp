@@ -10,7 +10,6 @@
 #include "../user/MessageBox.h"
 #include "../user/Paint.h"
 #include "HintWindow.h"
-#include "Menus.h"
 
 namespace tarvex {
 namespace {
@@ -503,10 +502,10 @@ namespace {
 bool TakenByMenu(const MSG& M) {
     if (M.message != WM_KEYDOWN && M.message != WM_SYSKEYDOWN) return false;
     auto* c = dynamic_cast<TWinControl*>(FindControl(M.hwnd));
-    if (!c || c->GetComponentState().Contains(csDesigning)) return false;
+    if (!c) return false;
     TMessage key{M.message, M.wParam, M.lParam, 0};
     TWMKey view(key);
-    return IsFormMenuKey(GetParentForm(c), view);
+    return c->IsMenuKey(view);
 }
 
 }  // namespace
