@@ -1,6 +1,6 @@
 // Blocks of one size for the grid's many small objects (cells and their records), cut from
 // large slabs: no allocator header and no rounding per object, which a sheet of a million
-// cells feels, and the slabs of a large pool in huge pages (cells/LargeMemory.h). The slabs
+// cells feels, and the slabs of a large pool in large runs (cells/LargeMemory.h). The slabs
 // go back when the last block of the pool is given back.
 #pragma once
 

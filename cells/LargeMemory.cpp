@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "../platform/rtl/LargeBlock.h"
+
 namespace tarvex {
 
 namespace {
@@ -83,17 +85,7 @@ void* TakeLargeRun(size_t Bytes) {
     const size_t size = WholeRuns(Bytes);
     if (size == 0 || size > SIZE_MAX - LargeRunBytes) throw std::bad_alloc();
     if (void* kept = KeptRuns().Take(size)) return kept;
-    // One run more than asked, so that an aligned start lies inside; the ends go back.
-    void* p = mmap(nullptr, size + LargeRunBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t start = (at + LargeRunBytes - 1) & ~uintptr_t(LargeRunBytes - 1);
-    const size_t head = start - at;
-    if (head > 0) munmap(p, head);
-    munmap(reinterpret_cast<void*>(start + size), LargeRunBytes - head);
-    // Only a hint: without huge pages the run is plain memory.
-    madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(start);
+    return MapLargeRuns(size);
 }
 
 void GiveLargeRun(void* Run, size_t Bytes) noexcept {

@@ -1,9 +1,9 @@
 // Memory for a sheet's bulk data: the blocks of its cells and records, the chunks of its
 // formula bookkeeping, the values of a long range. Past a small start from the heap it is
-// taken from the system in runs of 2 MB, aligned to 2 MB and marked for huge pages, so that
-// a million cells touch a few hundred fresh pages instead of tens of thousands: in fresh
-// memory the page faults cost more than the work done on the pages, above all in a virtual
-// machine.
+// taken from the system in runs of 2 MB, aligned to 2 MB and in huge pages where they fill
+// the cheaper (platform/rtl/LargeBlock.h), so that a million cells can touch a few hundred
+// fresh pages instead of tens of thousands: in fresh memory the page faults cost more than the
+// work done on the pages, above all in a virtual machine.
 #pragma once
 
 #include <cstddef>

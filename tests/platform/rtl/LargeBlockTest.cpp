@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -102,5 +103,57 @@ TEST(LargeBlock, IsMappedToTheEndOfItsLastHugePage) {
             if (lo < end && hi > at) covered += std::min(hi, end) - std::max(lo, at);
         }
         EXPECT_EQ(covered, end - at) << size;
+    }
+}
+
+// Fresh memory takes the kind of page whose last fillings cost less, and tries the other again
+// now and then, at growing intervals: a host whose huge pages were cheap at first and then
+// dear (or the other way round) is followed.
+TEST(LargeBlock, FreshMemoryTakesTheCheaperKindOfPage) {
+    struct TCase {
+        const char* Name;
+        int64_t Small, Huge;   // what filling 2 MB of each kind costs, in microseconds
+    };
+    for (const TCase& c : {TCase{"huge pages cheaper", 1000, 300}, TCase{"small pages cheaper", 1000, 6000}}) {
+        TFreshPageChoice choice;
+        std::string kinds;
+        for (int i = 0; i < 60; ++i) {
+            const bool huge = choice.Huge();
+            kinds += huge ? 'H' : 's';
+            choice.Filled(huge, (huge ? c.Huge : c.Small) * 1000);
+        }
+        // Both kinds tried first, then the cheaper, the other again after 8, 16 and 32 mappings.
+        const bool huge = c.Huge < c.Small;
+        std::string expected(60, huge ? 'H' : 's');
+        expected[0] = 'H';
+        expected[1] = 's';
+        for (size_t at : {8u, 24u, 56u}) expected[at] = huge ? 's' : 'H';
+        EXPECT_EQ(kinds, expected) << c.Name;
+    }
+    // Huge pages cheap for the first mappings, then six times the small ones: one dear filling
+    // turns the choice.
+    TFreshPageChoice choice;
+    std::string kinds;
+    for (int i = 0; i < 8; ++i) {
+        const bool huge = choice.Huge();
+        kinds += huge ? 'H' : 's';
+        choice.Filled(huge, huge ? (i < 5 ? 300000 : 6000000) : 1000000);
+    }
+    EXPECT_EQ(kinds, "HsHHHHss");
+}
+
+// Fresh runs start on a 2 MB boundary, read as zeros and are whole, whichever kind of page
+// they took.
+TEST(LargeBlock, FreshRunsAreAlignedZerosOfEitherKind) {
+    const size_t run = size_t(2) << 20;
+    for (int i = 0; i < 12; ++i) {
+        const size_t size = run * size_t(1 + i % 3);
+        auto* p = static_cast<unsigned char*>(MapLargeRuns(size - 100));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % run, 0u);
+        EXPECT_EQ(p[0], 0);
+        EXPECT_EQ(p[run - 1], 0);
+        EXPECT_EQ(p[size - 1], 0);
+        p[size - 1] = 1;
+        munmap(p, size);
     }
 }
