@@ -33,7 +33,9 @@ void TGridExchange::SaveToFile(const WideString& FileName, bool SaveAllRows) {
     {
         TFileStream file(temp.Name, fmCreate);
         try {
-            SaveToStream(&file, true, SaveAllRows);
+            // The file goes when the save fails: a grid too large is refused as it is written.
+            TGridBodyWriter body(&G, SaveAllRows);
+            WriteGridFile(body, &file, true, MaxGridBodySize, false);
         } catch (EWriteError& e) {
             // The stream names the file beside; the user knows the one saved.
             if (file.GetError()) e.SetMessage(SaveError(FileName, file.GetError()));

@@ -366,11 +366,16 @@ TGridBodyWriter::TGridBodyWriter(TCustomRyxGrid* Grid, bool SaveAllRows)
 
 TGridBodyWriter::~TGridBodyWriter() = default;
 
-Int64 TGridBodyWriter::Measure() {
+Int64 TGridBodyWriter::Measure(Int64 Enough) {
     Int64 size = Int64(FHead.size()) + Int64(FTail.size());
     const Integer cols = FGrid->GetCols();
     for (int k = 0; k < FRangeCount; ++k) {
         for (Integer i = FRanges[k].From; i < FRanges[k].To; ++i) {
+            if (size > Enough) {
+                // Larger than that: each piece takes its whole room.
+                if (FStage == wsHead) FLeft = INT64_MAX;
+                return size;
+            }
             const Integer r = i / cols, c = i % cols;
             TCellInfo* cell = FGrid->GetCellByIndex(i);
             if (!FGrid->CellChanged(cell, r, c)) continue;
@@ -515,16 +520,18 @@ private:
 
 }  // namespace
 
-void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 Limit) {
+void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 Limit, bool CountFirst) {
     // A reader takes a plain file, its marker included, of up to the same size.
     Limit = std::min(Limit, Compress ? MaxGridBodySize : MaxGridBodySize - Int64(MarkerSize));
     auto refuse = [Limit](Int64 Size) {
         throw EWriteError(u"Grid too large for a grid file: its data takes " + IntToStr(Size) +
                           u" bytes, more than the " + IntToStr(Limit) + u" a grid file holds");
     };
-    // Counted first, so that a grid too large is refused before anything is packed or written.
-    const Int64 measured = Body.Measure();
-    if (measured > Limit) refuse(measured);
+    // Counted first, so that a grid too large is refused before anything is packed or written;
+    // else only as far as the packer needs to know (whether the stream is small enough to keep
+    // for the next save), the limit checked as the body is made.
+    const Int64 measured = Body.Measure(CountFirst ? INT64_MAX : Int64(TChunkDeflater::MaxKeptStream));
+    if (measured > Limit && CountFirst) refuse(measured);
     Stream->SetPosition(0);
     std::unique_ptr<TPackedBodyWriter> packer;
     if (Compress) packer = std::make_unique<TPackedBodyWriter>(Stream, 0, size_t(measured));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,8 +43,9 @@ public:
     TGridBodyWriter(const TGridBodyWriter&) = delete;
     TGridBodyWriter& operator=(const TGridBodyWriter&) = delete;
     // The bytes of the whole body, counted without making it; a grid whose OnGetText
-    // answers otherwise the next time makes a body of another size.
-    Int64 Measure();
+    // answers otherwise the next time makes a body of another size. The count stops once it
+    // passes Enough: it then says only that the body is larger.
+    Int64 Measure(Int64 Enough = INT64_MAX);
     // The next piece, about PieceSize bytes or one frame more; valid until the next call.
     // Empty at the end.
     std::string_view Next();
@@ -112,9 +114,12 @@ constexpr unsigned MaxCellThreads = 8;
 unsigned GridFileThreadsFor(size_t BodySize);
 
 // The grid file of Body into Stream, as its whole content, plain or packed, with its end
-// marker. A body measured larger than Limit or than the format holds raises EWriteError
-// before anything is written or packed.
-void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 Limit = MaxGridBodySize);
+// marker. A body larger than Limit or than the format holds raises EWriteError: before
+// anything is written or packed, or, where the caller throws the stream away when the save
+// fails (CountFirst false), as soon as the bytes made pass the limit, which spares a large
+// body the pass that counts it.
+void WriteGridFile(TGridBodyWriter& Body, TStream* Stream, bool Compress, Int64 Limit = MaxGridBodySize,
+                   bool CountFirst = true);
 
 // The reader's errors say what is wrong with "the grid data"; a reader of a file names the
 // file in its place (or in front, for errors of other kinds), keeping the error's class.

@@ -678,10 +678,6 @@ bool TChunkDeflater::TKeptChunk::Holds(std::string_view Plain, libdeflate_decomp
 
 namespace {
 
-// The chunks of the last stream finished, for the next (one at a time takes them), where the
-// stream was known ahead to be at most this long; longer ones are packed afresh each time.
-constexpr size_t MaxKeptStream = size_t(32) << 20;
-
 std::mutex& KeptStreamLock() {
     static auto* lock = new std::mutex;
     return *lock;

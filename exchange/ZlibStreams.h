@@ -138,6 +138,10 @@ public:
     void Finish();
 
     static constexpr unsigned MaxThreads = 8;
+    // The chunks of the last stream finished are kept for the next (one at a time takes them)
+    // where the stream was known ahead to be at most this long; longer ones are packed afresh
+    // each time.
+    static constexpr size_t MaxKeptStream = size_t(32) << 20;
 
 private:
     struct TPacked;

@@ -350,6 +350,34 @@ TEST_F(GridFileTest, ABodyPastTheLimitIsRefusedBeforeAnythingIsPackedOrWritten) 
     }
 }
 
+// A save into a stream that is thrown away when it fails (a file's temporary beside it) counts
+// the body only as far as the packer needs, and refuses a body too large as it is made, with
+// the same error; one that fits is the same file.
+TEST_F(GridFileTest, ABodyPastTheLimitIsRefusedAsItIsMadeWhereTheStreamGoesOnFailure) {
+    Grid->SetRows(40);
+    for (Integer r = 0; r < 40; ++r) Grid->Cells(r, 1)->SetText(u"cell " + IntToStr(r));
+    const Int64 size = TGridBodyWriter(Grid, true).Measure();
+    const Int64 partly = TGridBodyWriter(Grid, true).Measure(size / 2);
+    EXPECT_GT(partly, size / 2);
+    EXPECT_LT(partly, size);
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "packed" : "plain");
+        TMemoryStream s;
+        TGridBodyWriter large(Grid, true);
+        try {
+            WriteGridFile(large, &s, compress, size - 1, false);
+            ADD_FAILURE() << "not refused";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(e.GetMessage(), u"Grid too large for a grid file: its data takes " + IntToStr(size) +
+                                          u" bytes, more than the " + IntToStr(size - 1) + u" a grid file holds");
+        }
+        TMemoryStream t;
+        TGridBodyWriter fits(Grid, true);
+        WriteGridFile(fits, &t, compress, size, false);
+        EXPECT_TRUE(SameBytes(Contents(t), Save(Grid, compress)));
+    }
+}
+
 TEST_F(GridFileTest, PackingRoutinesRoundTripAndRefuseImpossibleLengths) {
     TMemoryStream s;
     const std::string text(300000, 'q');
