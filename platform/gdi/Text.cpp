@@ -44,7 +44,10 @@ using namespace gdi;
 
 namespace gdi {
 
-enum TTextKind { tkScreen, tkScreenMono, tkPrint, tkCount };
+// The slanted kinds are the screen's for faces that fontconfig slants itself (an italic asked
+// of a family that has none): hinting snaps the sheared stems upright again and cuts the ink
+// that leans past each glyph's upright box, so those faces are drawn unhinted, as on paper.
+enum TTextKind { tkScreen, tkScreenMono, tkPrint, tkScreenSlanted, tkScreenMonoSlanted, tkCount };
 
 // The memory of the shaped lines: blocks kept for the process, handed out in sizes rounded up
 // to 16 bytes, a let-go line's memory going to its size's free list for the next line. Each
@@ -346,8 +349,10 @@ PangoContext* NewContext(PangoFontMap* Map, TTextKind Kind) {
     PangoContext* c = pango_font_map_create_context(Map);
     pango_cairo_context_set_resolution(c, 96);  // sizes are absolute; this only affects points
     cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, Kind == tkScreenMono ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(fo, Kind == tkPrint ? CAIRO_HINT_STYLE_NONE : CAIRO_HINT_STYLE_FULL);
+    const bool mono = Kind == tkScreenMono || Kind == tkScreenMonoSlanted;
+    const bool hinted = Kind == tkScreen || Kind == tkScreenMono;
+    cairo_font_options_set_antialias(fo, mono ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fo, hinted ? CAIRO_HINT_STYLE_FULL : CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(fo, Kind == tkPrint ? CAIRO_HINT_METRICS_OFF : CAIRO_HINT_METRICS_ON);
     pango_cairo_context_set_font_options(c, fo);
     cairo_font_options_destroy(fo);
@@ -644,12 +649,32 @@ void MeasureFace(TFontFace* f, const LOGFONTW& L, int DpiY, TTextKind Kind, Pang
     if (L.lfWidth > 0 && f->AveWidth > 0) f->ScaleX = double(std::min<LONG>(L.lfWidth, 16384)) / f->AveWidth;
 }
 
+// Whether fontconfig gives the italic of L by shearing an upright face.
+bool SlantedByFontconfig(const LOGFONTW& L) {
+    if (!L.lfItalic) return false;
+    PangoFontDescription* desc = pango_font_description_new();
+    SetFamilyAndStyle(desc, L);
+    pango_font_description_set_absolute_size(desc, 12 * PANGO_SCALE);
+    PangoFont* font = pango_context_load_font(Context(tkScreen), desc);
+    bool sheared = false;
+    if (font && PANGO_IS_FC_FONT(font)) {
+        FcMatrix* m = nullptr;
+        if (FcPatternGetMatrix(pango_fc_font_get_pattern(PANGO_FC_FONT(font)), FC_MATRIX, 0, &m) == FcResultMatch && m)
+            sheared = m->xy != 0 || m->yx != 0;
+    }
+    if (font) g_object_unref(font);
+    pango_font_description_free(desc);
+    return sheared;
+}
+
 TFontFace* FindFace(const LOGFONTW& L, int DpiY, TTextKind Kind) {
     TFontFaceKey key = KeyOf(L, DpiY, Kind);
     auto& faces = Faces();
     auto it = faces.find(key);
     if (it != faces.end()) return it->second;
     auto* f = new TFontFace();
+    if ((Kind == tkScreen || Kind == tkScreenMono) && SlantedByFontconfig(L))
+        Kind = Kind == tkScreen ? tkScreenSlanted : tkScreenMonoSlanted;
     MeasureFace(f, L, DpiY, Kind, Context(Kind));
     f->Scratch = NewLayout(f);
     faces.emplace(std::move(key), f);

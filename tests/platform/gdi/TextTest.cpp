@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include <pango/pangocairo.h>
+
 #include "FontFiles.h"
 #include "GdiTestUtil.h"
 #include "platform/gdi/GdiInternal.h"
@@ -120,6 +122,68 @@ TEST(TextOut, DrawsInTheTextColourFromTheTopLeftAndFillsWhenOpaque) {
     EXPECT_EQ(t.At(21, 17), kBlue);
     EXPECT_EQ(t.At(22, 17), kWhite);
     EXPECT_EQ(t.At(21, 18), kWhite);
+}
+
+// An italic that fontconfig makes by shearing an upright face (宋体 and Tahoma have no italic
+// of their own) is shown on screen as the sheared outline is printed: unhinted. Hinted, the
+// stems snap upright and each glyph's ink is cut at its upright box: right-aligned numbers
+// lost the right side of their last digit. A face with a real italic keeps the screen's
+// hinting, which the comparison sees.
+TEST(TextOut, FontconfigItalicsAreDrawnAsTheirUnhintedOutline) {
+    struct TCase {
+        const char16_t* Face;
+        int Height;
+        bool Sheared;
+    };
+    const TCase cases[] = {{u"宋体", -12, true}, {u"宋体", -13, true}, {u"宋体", -20, true},
+                           {u"Tahoma", -13, true}, {u"Tahoma", -16, true}, {u"Arial", -13, false}};
+    const std::u16string text = u"2,240,885.16";
+    for (const TCase& k : cases) {
+        LOGFONTW l = Font(k.Face, k.Height);
+        l.lfItalic = 1;
+        TTextDC t(l, 200, 40);
+        SetTextColor(t.DC, kBlack);
+        SetBkMode(t.DC, TRANSPARENT);
+        TextOutW(t.DC, 10, 5, text.c_str(), int(text.size()));
+
+        // The same line through pango at whole-pixel places, unhinted, from the same top-left.
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 40);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        pango_cairo_context_set_resolution(c, 96);
+        cairo_font_options_t* fo = cairo_font_options_create();
+        cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(c, fo);
+        pango_context_set_round_glyph_positions(c, TRUE);
+        pango_context_set_language(c, pango_language_from_string("zh-cn"));
+        PangoLayout* layout = pango_layout_new(c);
+        pango_layout_set_font_description(layout, gdi::FontDescription(l, 96, gdi::TextKindOf(dkMemory)));
+        const std::string u = WideToUtf8(text);
+        pango_layout_set_text(layout, u.c_str(), int(u.size()));
+        cairo_move_to(cr, 10, 5);
+        pango_cairo_show_layout(cr, layout);
+        cairo_surface_flush(s);
+        const unsigned char* bits = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        int differing = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x)
+                differing += std::abs(int(GetRValue(t.At(x, y))) - int(bits[y * stride + x * 4 + 2])) > 8;
+        g_object_unref(layout);
+        g_object_unref(c);
+        cairo_font_options_destroy(fo);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        if (k.Sheared)
+            EXPECT_EQ(differing, 0) << WideToUtf8(k.Face) << " " << k.Height;
+        else
+            EXPECT_GT(differing, 20) << WideToUtf8(k.Face) << " " << k.Height;
+    }
 }
 
 TEST(TextOut, ExtTextOutOpaqueFillsTheWholeRectangleAndClips) {
