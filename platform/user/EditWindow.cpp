@@ -750,6 +750,13 @@ LRESULT TEdit::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             TPoint p = LParamToPoint(lParam);
             int idx = IndexAt(p);
             if (Msg == WM_LBUTTONDBLCLK) {
+                // Past the end of a line the word is the last one before it, over the blanks
+                // that end the line.
+                if (idx == Len() || IsNewline(FText[size_t(idx)])) {
+                    int k = idx;
+                    while (k > 0 && IsBlank(FText[size_t(k) - 1])) --k;
+                    if (k > 0 && IsWordChar(FText[size_t(k) - 1])) idx = k - 1;
+                }
                 int a = idx, b = idx;
                 if (idx < Len() && IsWordChar(FText[size_t(idx)])) {
                     while (a > 0 && IsWordChar(FText[size_t(a) - 1])) --a;

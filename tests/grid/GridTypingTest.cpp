@@ -273,6 +273,32 @@ TEST_F(GridInputTest, TheEditorsSelectionIsTheOneAMiddleClickPastes) {
     EXPECT_EQ(EditorText(), u"maledger");
 }
 
+// A double click in the open editor past the end of its text takes the last word, as one on
+// the word does.
+TEST_F(GridInputTest, ADoubleClickPastTheEditorsTextTakesTheLastWord) {
+    Grid->SetColWidth(3, 200);
+    Grid->Cells(5, 3)->SetText(u"north ledger");
+    Focus(5, 3);
+    Key(VK_F2);
+    ASSERT_TRUE(Grid->GetEditorMode());
+    const HWND e = EditorHandle();
+    TRect client;
+    GetClientRect(e, client);
+    TPoint p{client.Right - 4, client.Height() / 2};
+    ClientToScreen(e, p);
+    AdvanceClock(1000);
+    for (int i = 0; i < 2; ++i) {
+        InputMouseButton(imbLeft, true, p);
+        InputMouseButton(imbLeft, false, p);
+    }
+    ProcessPendingMessages();
+    ASSERT_TRUE(Grid->GetEditorMode());
+    DWORD from = 0, to = 0;
+    SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 6u);
+    EXPECT_EQ(to, 12u);
+}
+
 // --- Events ----------------------------------------------------------------------------------------------------
 
 TEST_F(GridInputTest, LiveChangesAndTheCommitFireTheirEventsInOrder) {

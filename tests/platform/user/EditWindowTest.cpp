@@ -118,6 +118,42 @@ TEST_F(EditTest, DraggingTheMouseSelectsAndADoubleClickTakesAWord) {
     EXPECT_EQ(Sel(e), std::make_pair(6, 11));
 }
 
+// A double click past the end of a line takes the line's last word, as a double click on it
+// does, over the blanks that end the line; one on a word takes that word.
+TEST_F(EditTest, ADoubleClickPastTheEndOfALineTakesItsLastWord) {
+    struct TCase {
+        DWORD Style;
+        const char16_t* Text;
+        int At;   // the character whose place is clicked; its line's end when Past
+        bool Past;
+        std::pair<int, int> Selected;
+    };
+    const TCase cases[] = {
+        {ES_AUTOHSCROLL, u"hello world", 11, true, {6, 11}},
+        {ES_AUTOHSCROLL, u"hello world   ", 14, true, {6, 11}},
+        {ES_AUTOHSCROLL, u"合计 金额", 5, true, {3, 5}},
+        {ES_AUTOHSCROLL, u"hello world", 2, false, {0, 5}},
+        {ES_AUTOHSCROLL, u"", 0, true, {0, 0}},
+        {ES_MULTILINE, u"one two\r\nthree", 7, true, {4, 7}},
+        {ES_MULTILINE, u"one two\r\nthree", 14, true, {9, 14}},
+    };
+    for (const TCase& k : cases) {
+        HWND e = Edit(k.Style, k.Text, 200, k.Style & ES_MULTILINE ? 60 : 24);
+        TPoint p = PosOf(e, k.At);
+        if (k.At > 0 && k.Past) p = PosOf(e, k.At - 1);
+        // Well past the end of the line, on its middle.
+        const TPoint at{k.Past ? 180 : p.X + 2, p.Y + 3};
+        AdvanceClock(1000);
+        for (int i = 0; i < 2; ++i) {
+            InputMouseButton(imbLeft, true, Screen(e, at));
+            InputMouseButton(imbLeft, false, Screen(e, at));
+        }
+        ProcessPendingMessages();
+        EXPECT_EQ(Sel(e), k.Selected) << WideToUtf8(k.Text);
+        DestroyWindow(e);
+    }
+}
+
 // What a person selects, by the mouse or the keys, becomes the desktop's selection, and a
 // middle click pastes it where it is clicked; the clipboard stays as it was.
 TEST_F(EditTest, ASelectionMadeIsTheOneAMiddleClickPastes) {
