@@ -467,7 +467,12 @@ LRESULT TComboBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
         case WM_CHAR: {
             const char16_t key[2] = {char16_t(wParam), 0};
             if (Editable() && !FList) {
-                if (wParam >= 32 || wParam == u'\b') EditChar(char16_t(wParam));
+                if (wParam >= 32 || wParam == u'\b') {
+                    EditChar(char16_t(wParam));
+                } else if (wParam == 1) {   // Ctrl+A: the whole field, as in an edit
+                    FSelAll = !FText.empty();
+                    InvalidateRect(FWnd, nullptr, FALSE);
+                }
                 return 0;
             }
             if (wParam < 32) return 0;

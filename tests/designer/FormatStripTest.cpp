@@ -179,6 +179,21 @@ TEST_F(FormatStrip, TheSizeBoxRefusesLettersAndAPastedTextThatIsNoNumberFallsBac
     }
 }
 
+// Ctrl+A in the size box selects its whole text, so that the next digits replace it.
+TEST_F(FormatStrip, CtrlASelectsTheSizeBoxAndTypingReplacesIt) {
+    Focus(1, 1);
+    EXPECT_EQ(TypeInto(Design->cbbFontSize, u"14"), u"14");
+    headless::PressKey('A', headless::kmCtrl);
+    headless::Pump();
+    EXPECT_EQ(Design->cbbFontSize->GetSelStart(), 0);
+    EXPECT_EQ(Design->cbbFontSize->GetSelLength(), 2);
+    EXPECT_EQ(Design->cbbFontSize->GetText(), u"14");
+    headless::TypeText(u"16");
+    headless::Pump();
+    EXPECT_EQ(Design->cbbFontSize->GetText(), u"16");
+    EXPECT_EQ(Grid->Cells(1, 1)->GetFont()->GetSize(), 16);
+}
+
 // --- Colours ----------------------------------------------------------------------------------------------------------
 
 TEST_F(FormatStrip, TheColourButtonsColourTheBlockAndGiveTheGridTheFocusBack) {
