@@ -4,14 +4,19 @@
 // or the rich selection, and the grid's pop-up menu, a copy of the Edit menu.
 #include "../cells/CellInfo.h"
 #include "../cells/KeyFilter.h"
+#include "../cells/RyxConsts.h"
 #include "../controls/RyxFlatCombo.h"
 #include "../controls/RyxFlatEdit.h"
 #include "CellDesigner.h"
 #include "DropDownButton.h"
 #include "../grid/RyxRichEdit.h"
 #include "../grid/InplaceRichEdit.h"
+#include "../platform/rtl/Format.h"
 #include "../platform/rtl/NumberText.h"
+#include "../platform/rtl/RtlConsts.h"
 #include "../platform/rtl/Strings.h"
+#include "../platform/user/FontDialog.h"
+#include "../platform/user/MessageBox.h"
 #include "../platform/user/User.h"
 #include "../platform/vcl/Menus.h"
 #include "../platform/vcl/StdCtrls.h"
@@ -110,7 +115,14 @@ void TfrmDesign::cbbFontSizeChange(TObject*) {
     const WideString text = Trim(cbbFontSize->GetText());
     if (text.empty()) return;
     // A text that is no number (pasted) gives every cell the current cell's size.
-    const int size = StrToIntDef(text, RyxGrid1->GetSelCell()->GetFont()->GetSize());
+    const int current = RyxGrid1->GetSelCell()->GetFont()->GetSize();
+    const int size = StrToIntDef(text, current);
+    if (size < FontDialogMinSize || size > FontDialogMaxSize) {
+        // Refused as the format dialog's size box refuses it; the box shows the size in force.
+        cbbFontSize->SetText(IntToStr(current));
+        MessageBox(Format(SOutOfRange(), {FontDialogMinSize, FontDialogMaxSize}), SErrorCaption(), MB_ICONWARNING);
+        return;
+    }
     FormatCells([&] { SetFontSize(size); }, [&](TCellInfo* C) { C->GetFont()->SetSize(size); });
 }
 

@@ -17,6 +17,7 @@
 #include "../platform/rtl/RtlConsts.h"
 #include "../platform/rtl/StringList.h"
 #include "../platform/rtl/Strings.h"
+#include "../platform/user/FontDialog.h"
 #include "../platform/user/Paint.h"
 #include "../platform/user/Shell.h"
 #include "../platform/user/SysColors.h"
@@ -933,7 +934,8 @@ TfrmEntityStyle::TFontValues TfrmEntityStyle::ReadFont() {
         v.Charset = TFontCharset(reinterpret_cast<intptr_t>(cbbFontCharset->GetItems()->GetObject(k)));
     }
     v.Size = StrToInt(edtFontSize->GetText());
-    if (v.Size < 1 || v.Size > 1638) throw EConvertError(Format(SOutOfRange(), {1, 1638}));
+    if (v.Size < FontDialogMinSize || v.Size > FontDialogMaxSize)
+        throw EConvertError(Format(SOutOfRange(), {FontDialogMinSize, FontDialogMaxSize}));
     return v;
 }
 

@@ -27,7 +27,7 @@ constexpr const char16_t* kStateProp = u"TarvexFontDialogState";
 constexpr const char16_t* kSampleClass = u"TarvexFontSample";
 constexpr const char16_t* kCaption = u"字体";
 constexpr int kClientW = 430, kClientH = 300;
-constexpr int kMinSize = 1, kMaxSize = 1638;
+constexpr int kMinSize = FontDialogMinSize, kMaxSize = FontDialogMaxSize;
 constexpr int chx1 = 0x0410, chx2 = 0x0411, grp1 = 0x0430, grp2 = 0x0431, pshHelp = 0x040E;
 
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};

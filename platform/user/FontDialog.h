@@ -61,6 +61,10 @@ constexpr DWORD CF_NOSIZESEL = 0x00200000;
 
 constexpr UINT WM_CHOOSEFONT_GETLOGFONT = 0x0401;
 
+// The point sizes the dialog takes without CF_LIMITSIZE; the boxes of sizes elsewhere hold
+// to them as well.
+constexpr int FontDialogMinSize = 1, FontDialogMaxSize = 1638;
+
 // Control identifiers: the family, style and size fields with their lists, the colour and
 // script lists, the effect boxes and the Apply button.
 constexpr int cmb1 = 0x0470;   // family field

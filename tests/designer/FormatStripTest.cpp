@@ -179,6 +179,43 @@ TEST_F(FormatStrip, TheSizeBoxRefusesLettersAndAPastedTextThatIsNoNumberFallsBac
     }
 }
 
+// The box takes the sizes the font dialog takes, 1 to 1638 points; another is refused as the
+// format dialog's size box refuses it, with the range in a message, and the box shows the size
+// in force again.
+TEST_F(FormatStrip, TheSizeBoxTakesTheFontDialogsSizesAndRefusesOthersWithAMessage) {
+    struct TCase {
+        const char16_t* Text;
+        bool Taken;
+    };
+    const TCase cases[] = {{u"1", true}, {u"1638", true}, {u"1016", true}, {u"0", false}, {u"1639", false},
+                           {u"99999", false}};
+    SelectBlock(1, 1, 2, 2);
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(WideToUtf8(t.Text));
+        MessageBoxResponder().Clear();
+        for (Integer r = 1; r <= 2; ++r)
+            for (Integer c = 1; c <= 2; ++c) Grid->Cells(r, c)->GetFont()->SetSize(13);
+        Design->cbbFontSize->SetText(t.Text);
+        Design->cbbFontSizeChange(Design->cbbFontSize);
+        const int expected = t.Taken ? StrToInt(t.Text) : 13;
+        EXPECT_EQ(Grid->Cells(1, 1)->GetFont()->GetSize(), expected);
+        EXPECT_EQ(Grid->Cells(2, 2)->GetFont()->GetSize(), expected);
+        EXPECT_EQ(Design->cbbFontSize->GetText(), IntToStr(t.Taken ? StrToInt(t.Text) : 13));
+        ASSERT_EQ(MessageBoxResponder().Shown().size(), t.Taken ? 0u : 1u);
+        if (!t.Taken) {
+            EXPECT_NE(MessageBoxResponder().Shown()[0].Text.find(u"1638"), WideString::npos);
+            EXPECT_EQ(MessageBoxResponder().Shown()[0].Caption, SErrorCaption());
+        }
+    }
+    // Typed digit by digit, each size is applied while it is one; the digit that leaves the
+    // range is refused.
+    MessageBoxResponder().Clear();
+    Design->cbbFontSize->SetText(u"");
+    EXPECT_EQ(TypeInto(Design->cbbFontSize, u"2000"), u"200");
+    EXPECT_EQ(Grid->Cells(2, 2)->GetFont()->GetSize(), 200);
+    EXPECT_EQ(MessageBoxResponder().Shown().size(), 1u);
+}
+
 // Ctrl+A in the size box selects its whole text, so that the next digits replace it.
 TEST_F(FormatStrip, CtrlASelectsTheSizeBoxAndTypingReplacesIt) {
     Focus(1, 1);
