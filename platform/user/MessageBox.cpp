@@ -64,6 +64,7 @@ struct TBox {
     UINT Type = 0;
     std::vector<int> Buttons;
     std::vector<TRect> ButtonRects;
+    TRect IconRect;   // empty for a box without an icon
     TRect TextRect;
     int Focus = 0;
     int Pressed = -1;
@@ -72,6 +73,76 @@ struct TBox {
 };
 
 constexpr int kButtonW = 75, kButtonH = 23, kMargin = 12;
+constexpr int kIconSize = 32, kIconGap = 12;
+
+HFONT SignFont() {
+    LOGFONTW lf{};
+    lf.lfHeight = -24;
+    lf.lfWeight = 700;
+    std::memcpy(lf.lfFaceName, u"Arial", 6 * sizeof(char16_t));
+    return CreateFontIndirectW(&lf);
+}
+
+// Fills and outlines a shape drawn by Shape with the DC's pen and brush.
+template <class F>
+void WithPenAndBrush(HDC DC, COLORREF Line, COLORREF Fill, int Width, F Shape) {
+    HPEN pen = CreatePen(PS_SOLID, Width, Line);
+    HBRUSH brush = CreateSolidBrush(Fill);
+    HGDIOBJ oldPen = SelectObject(DC, pen), oldBrush = SelectObject(DC, brush);
+    Shape();
+    SelectObject(DC, oldPen);
+    SelectObject(DC, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+// The box's sign, drawn from plain shapes: a red disc with a white cross (error), a blue disc
+// with a white question mark or a white "i" (question, information), a yellow triangle with a
+// black exclamation mark (warning).
+void DrawIcon(HDC DC, const TRect& R, UINT Type) {
+    const UINT icon = Type & MB_ICONMASK;
+    if (icon == 0 || R.IsEmpty()) return;
+    const int l = R.Left, t = R.Top, cx = l + kIconSize / 2;
+    const COLORREF white = RGB(255, 255, 255);
+    if (icon == MB_ICONEXCLAMATION) {
+        const POINT corners[3] = {{cx, t + 1}, {l + kIconSize - 1, t + kIconSize - 3}, {l + 1, t + kIconSize - 3}};
+        WithPenAndBrush(DC, RGB(160, 110, 0), RGB(252, 200, 24), 1, [&] { Polygon(DC, corners, 3); });
+        WithPenAndBrush(DC, RGB(0, 0, 0), RGB(0, 0, 0), 1, [&] {
+            Rectangle(DC, cx - 2, t + 10, cx + 2, t + 21);
+            Rectangle(DC, cx - 2, t + 23, cx + 2, t + 27);
+        });
+        return;
+    }
+    const bool error = icon == MB_ICONHAND;
+    WithPenAndBrush(DC, error ? RGB(150, 20, 20) : RGB(20, 60, 150), error ? RGB(215, 45, 40) : RGB(40, 100, 210), 1,
+                    [&] { Ellipse(DC, l, t, l + kIconSize, t + kIconSize); });
+    const int cy = t + kIconSize / 2;
+    if (error) {
+        HPEN pen = CreatePen(PS_SOLID, 4, white);
+        HGDIOBJ old = SelectObject(DC, pen);
+        MoveToEx(DC, cx - 7, cy - 7, nullptr);
+        LineTo(DC, cx + 7, cy + 7);
+        MoveToEx(DC, cx + 7, cy - 7, nullptr);
+        LineTo(DC, cx - 7, cy + 7);
+        SelectObject(DC, old);
+        DeleteObject(pen);
+    } else if (icon == MB_ICONASTERISK) {
+        WithPenAndBrush(DC, white, white, 1, [&] {
+            Ellipse(DC, cx - 2, t + 6, cx + 3, t + 11);
+            Rectangle(DC, cx - 2, t + 13, cx + 3, t + 26);
+        });
+    } else {
+        HFONT font = SignFont();
+        HGDIOBJ old = SelectObject(DC, font);
+        SetBkMode(DC, TRANSPARENT);
+        const COLORREF ink = SetTextColor(DC, white);
+        TRect r = R;
+        DrawTextW(DC, u"?", 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SetTextColor(DC, ink);
+        SelectObject(DC, old);
+        DeleteObject(font);
+    }
+}
 
 HFONT BoxFont() {
     LOGFONTW lf{};
@@ -92,6 +163,7 @@ LRESULT BoxProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
             TRect c;
             GetClientRect(Wnd, c);
             FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
+            DrawIcon(dc, box->IconRect, box->Type);
             HGDIOBJ old = SelectObject(dc, box->Font);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -182,10 +254,15 @@ int ShowBoxWindow(HWND Owner, std::u16string_view Text, std::u16string_view Capt
     DeleteDC(mdc);
     int n = static_cast<int>(box.Buttons.size());
     int buttonsW = n * kButtonW + (n - 1) * 6;
-    int clientW = std::max(tr.Width(), buttonsW) + 2 * kMargin;
+    // The sign stands left of the text; a text lower than the sign is centred beside it.
+    const bool icon = (Type & MB_ICONMASK) != 0;
+    const int textLeft = icon ? kMargin + kIconSize + kIconGap : kMargin;
+    const int bodyH = std::max(tr.Height(), icon ? kIconSize : 12);
+    int clientW = std::max(textLeft + tr.Width() + kMargin, buttonsW + 2 * kMargin);
     clientW = std::max(clientW, 160);
-    int clientH = kMargin + std::max(tr.Height(), 12) + kMargin + kButtonH + kMargin;
-    box.TextRect = Bounds(kMargin, kMargin, clientW - 2 * kMargin, tr.Height());
+    int clientH = kMargin + bodyH + kMargin + kButtonH + kMargin;
+    if (icon) box.IconRect = Bounds(kMargin, kMargin, kIconSize, kIconSize);
+    box.TextRect = Bounds(textLeft, kMargin + (bodyH - tr.Height()) / 2, clientW - textLeft - kMargin, tr.Height());
     int bx = (clientW - buttonsW) / 2, by = clientH - kMargin - kButtonH;
     for (int i = 0; i < n; ++i) box.ButtonRects.push_back(Bounds(bx + i * (kButtonW + 6), by, kButtonW, kButtonH));
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;

@@ -1,6 +1,6 @@
-// Message boxes. On a screen, a small modal window of our own; without one (the headless
-// display, tests) a responder answers at once with the next queued answer and records what
-// would have been shown.
+// Message boxes. On a screen, a small modal window of our own, the sign its MB_ICON flag asks
+// for drawn left of the text; without one (the headless display, tests) a responder answers
+// at once with the next queued answer and records what would have been shown.
 #pragma once
 
 #include <string_view>

@@ -845,6 +845,71 @@ TEST_P(TypingOnScreen, ThePropertyWindowsDropDownOpensUnderTheValue) {
     });
 }
 
+// A message box shows its sign left of its text: a red disc for an error, a yellow triangle for
+// a warning, a blue disc for a question and for information, and none when none is asked for;
+// the box is tall enough for the sign and the text starts right of it.
+TEST_P(TypingOnScreen, AMessageBoxShowsItsSignLeftOfTheText) {
+    auto* owner = new TForm(Application());
+    owner->SetBounds(100, 100, 300, 200);
+    owner->Show();
+    Settle();
+    StartWindowManager();
+    struct TCase {
+        UINT Icon;
+        uint32_t Sign;   // the sign's body colour, 0xRRGGBB; 0 for none
+    };
+    const TCase cases[] = {{MB_ICONERROR, 0xD72D28}, {MB_ICONWARNING, 0xFCC818}, {MB_ICONQUESTION, 0x2864D2},
+                           {MB_ICONINFORMATION, 0x2864D2}, {0, 0}};
+    auto near = [](uint32_t A, uint32_t B) {
+        for (int s : {16, 8, 0})
+            if (std::abs(int((A >> s) & 0xFF) - int((B >> s) & 0xFF)) > 24) return false;
+        return true;
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(testing::Message() << "icon 0x" << std::hex << k.Icon);
+        const std::vector<TXId> before = Server.ShownClients();
+        WhileOpen([&] { MessageBox(owner->GetHandle(), u"保存修改吗？", u"提示", MB_OK | k.Icon); },
+                  [&](TXServer& View) {
+                      const TXId box = NewWindow(View, before);
+                      ASSERT_NE(box, 0u) << "no message box showed";
+                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                      const std::vector<int> b = View.Bounds(box);
+                      const std::vector<uint32_t> px = View.Read(b[0], b[1], b[2], b[3]);
+                      View.Run({"xdotool", "key", "Escape"});
+                      ASSERT_EQ(px.size(), size_t(b[2]) * size_t(b[3]));
+                      // Where the sign's colour lies: its columns and rows.
+                      int signs = 0, left = b[2], right = -1, top = b[3], bottom = -1;
+                      for (int y = 0; y < b[3]; ++y)
+                          for (int x = 0; x < b[2]; ++x)
+                              if (k.Sign && near(px[size_t(y) * size_t(b[2]) + size_t(x)], k.Sign)) {
+                                  ++signs;
+                                  left = std::min(left, x), right = std::max(right, x);
+                                  top = std::min(top, y), bottom = std::max(bottom, y);
+                              }
+                      // The text's ink: dark pixels right of the sign, above the buttons.
+                      int textLeft = b[2];
+                      for (int y = 0; y < b[3] - 40; ++y)
+                          for (int x = 0; x < b[2]; ++x)
+                              if ((px[size_t(y) * size_t(b[2]) + size_t(x)] & 0xFFFFFF) == 0 && (!k.Sign || x > right))
+                                  textLeft = std::min(textLeft, x);
+                      if (!k.Sign) {
+                          EXPECT_LT(textLeft, 24) << "the text of a box without a sign starts at its margin";
+                          return;
+                      }
+                      EXPECT_GT(signs, 200) << "the box shows no sign in its colour";
+                      EXPECT_LT(left, b[2] / 3) << "the sign is not at the left";
+                      EXPECT_GE(right - left, 24);
+                      EXPECT_GE(bottom - top, 20);
+                      EXPECT_GT(textLeft, right) << "the text does not start right of the sign";
+                      EXPECT_LT(textLeft, right + 24);
+                      EXPECT_GT(b[3], bottom + 40) << "the buttons do not fit under the sign";
+                  });
+        Settle();
+    }
+    delete owner;
+    Settle();
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TypingOnScreen, ::testing::Values(wmNone, wmTwm),
                          [](const ::testing::TestParamInfo<TWindowManager>& I) {
                              return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
