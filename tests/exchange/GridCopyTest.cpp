@@ -1,0 +1,332 @@
+// A grid read from another (the Cell Designer's copy and its way back): whether the other
+// grid is kept or given away, the grid read is the one a load of the other's grid file makes,
+// byte for byte when saved, cell for cell in what each slot holds, in its texts, its formula
+// values and what the formulas give when calculated again.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BoundGridFixture.h"
+#include "GridFileFixture.h"
+#include "cells/CellInfo.h"
+#include "columns/RyxColumn.h"
+#include "exchange/GridFile.h"
+#include "grid/GridExchangePart.h"
+#include "grid/SheetInvariants.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
+#include "platform/rtl/Strings.h"
+#include "platform/vcl/Pictures.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+// What each slot of G holds and shows, and each cell's own text, formula value and number mark.
+std::vector<std::string> Sheet(TCustomRyxGrid* G) {
+    std::vector<std::string> cells;
+    for (Integer i = 0; i < G->GetCellCount(); ++i) {
+        TCellInfo* c = G->GetCellByIndex(i);
+        if (!c) {
+            cells.push_back("-");
+            continue;
+        }
+        const Integer r = i / G->GetCols(), col = i % G->GetCols();
+        cells.push_back(std::string(c->IsBare() ? "bare" : c->HasRecordOrValue() ? "record" : "parts") + "|" +
+                        WideToUtf8(c->GetText()) + "|" + WideToUtf8(G->CellDisplayText(r, col)) + "|" +
+                        WideToUtf8(c->GetFormulaValue().AsWideString()) + "|" + (c->GetIsNumber() ? "n" : "t"));
+    }
+    return cells;
+}
+
+using TBuild = std::function<void(TCustomRyxGrid*)>;
+
+struct TCopyCase {
+    std::string Name;
+    TBuild Build;
+    bool SaveAllRows = true;
+};
+
+void Formulas(TCustomRyxGrid* G) {
+    G->SetRows(30);
+    G->SetCols(5);
+    for (Integer r = 0; r < 30; ++r) {
+        G->Cells(r, 0)->SetText(IntToStr(r * 3));
+        G->Cells(r, 1)->SetText(u"=A" + IntToStr(r + 1) + u"*2");   // one text shared down the column
+        G->Cells(r, 2)->SetText(u"=SUM(A1:A" + IntToStr(r + 1) + u")+B" + IntToStr(r + 1));
+    }
+    G->Cells(0, 3)->SetText(u"=1");   // too short to be shared
+    G->Cells(1, 3)->SetText(u"=\"a\"&\"b\"");
+    G->Cells(2, 3)->SetText(u"==not a formula");
+    G->Cells(3, 3)->SetText(u"=C30/4");
+    G->UpdateFormula(true);
+}
+
+// Every kind of cell beside plain ones: look, texts, items, picture, font, rich text, merged
+// areas, borders shared with the neighbours, names, number formats, Tab targets.
+void EveryKind(TCustomRyxGrid* G) {
+    G->SetRows(40);
+    G->SetCols(8);
+    G->Columns(2)->SetWidth(90);
+    G->Columns(3)->SetBackColor(TColor(0x00E0FF));
+    G->Columns(4)->SetMask(u"999");
+    G->Columns(5)->SetTag(u"tagged");
+    for (Integer r = 0; r < 40; ++r)
+        for (Integer c = 0; c < 8; ++c)
+            if ((r + c) % 5) G->Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c));
+    TBitmap picture;
+    picture.SetSize(3, 2);
+    G->SetRowHeight(5, 31);
+    G->Cells(5, 0)->SetText(u"=A4&\"!\"");
+    G->MergeCells(6, 2, 7, 3);
+    G->Cells(5, 5)->SetRightLine(true);
+    G->Cells(5, 5)->SetBottomFrame(true);
+    G->Cells(8, 5)->SetLeftLine(false);
+    G->Cells(9, 1)->SetTopFrameWidth(2);
+    G->Cells(6, 5)->GetFont()->SetSize(14);
+    G->Cells(5, 6)->SetLeftText(u"<");
+    G->Cells(5, 6)->SetRightText(u">");
+    G->Cells(5, 6)->GetItems()->SetText(u"a\r\nb\r\n");
+    G->Cells(5, 7)->SetCellType(ctRichEdit);
+    G->Cells(5, 7)->SetText(u"rich text");
+    G->Cells(10, 7)->GetGraphic()->SetBitmap(&picture);
+    G->Cells(11, 1)->SetBackColor(TColor(0xFF00FF));
+    G->Cells(12, 1)->SetName(u"Total");
+    G->Cells(12, 1)->SetText(u"12.5");
+    G->Cells(13, 1)->SetNumberFormat(u"0.00%");
+    G->Cells(13, 2)->SetNumberFormat(u"#,##0");
+    G->Cells(13, 2)->SetText(u"1234");
+    G->Cells(14, 1)->SetTabNextRow(20);
+    G->Cells(15, 1)->SetValueType(vtFloat);
+    G->Cells(15, 1)->SetText(u"3.14159");
+    G->Cells(16, 1)->GetItems()->Clear();
+    G->Cells(17, 1)->SetText(u"");
+    G->Cells(18, 4)->SetText(u"");
+    G->Cells(19, 0)->SetAutoHeight(true);
+    G->Cells(19, 0)->SetWordWrap(true);
+    G->Cells(19, 0)->SetText(u"a long text that wraps over more than one line of the cell");
+    G->Cells(20, 0)->SetCtl3D(true);
+    G->Cells(21, 0)->SetFieldName(u"Name");
+}
+
+std::vector<TCopyCase> BuiltCases() {
+    std::vector<TCopyCase> cases = {
+        {"empty grid", [](TCustomRyxGrid* G) {
+             G->SetRows(0);
+             G->SetCols(0);
+         }},
+        {"no cells", [](TCustomRyxGrid* G) {
+             G->SetRows(3);
+             G->SetCols(4);
+         }},
+        {"one cell", [](TCustomRyxGrid* G) {
+             G->SetRows(1);
+             G->SetCols(1);
+             G->Cells(0, 0)->SetText(u"only");
+         }},
+        {"one empty cell object", [](TCustomRyxGrid* G) {
+             G->SetRows(1);
+             G->SetCols(1);
+             G->Cells(0, 0);
+         }},
+        {"plain texts", [](TCustomRyxGrid* G) {
+             G->SetRows(50);
+             G->SetCols(6);
+             for (Integer r = 0; r < 50; ++r)
+                 for (Integer c = 0; c < 6; ++c) G->Cells(r, c)->SetText(u"t" + IntToStr(r * 6 + c));
+         }},
+        {"formulas", Formulas},
+        {"formulas moved from where they were typed", [](TCustomRyxGrid* G) {
+             Formulas(G);
+             G->InsertRow(2, 3, false);
+             G->DeleteRow(20);
+             G->UpdateFormula(true);
+         }},
+        {"formula values without a record", [](TCustomRyxGrid* G) {
+             G->SetRows(4);
+             G->SetCols(2);
+             G->Cells(0, 0)->SetText(u"=2+3");
+             G->Cells(1, 0)->SetText(u"=\"text\"");
+             G->Cells(2, 0)->SetText(u"=0.5");
+             G->UpdateFormula(true);
+         }},
+        {"every kind", EveryKind},
+        {"hidden rows and columns", [](TCustomRyxGrid* G) {
+             EveryKind(G);
+             G->SetRowVisible(3, false);
+             G->SetRowVisible(7, false);
+             G->SetColWidth(6, 0);
+         }},
+        {"title and footer rows", [](TCustomRyxGrid* G) {
+             EveryKind(G);
+             G->SetTitleRows(2);
+             G->SetFooterRows(3);
+         }},
+        {"title and footer rows without the body", [](TCustomRyxGrid* G) {
+             EveryKind(G);
+             G->SetTitleRows(2);
+             G->SetFooterRows(3);
+             G->Cells(38, 1)->SetText(u"=A38&C39");
+         },
+         false},
+        {"texts the grid's event gives", [](TCustomRyxGrid* G) {
+             G->SetRows(4);
+             G->SetCols(3);
+             G->Cells(0, 0)->SetText(u"own");
+             G->Cells(1, 1)->SetText(u"");
+             G->Cells(2, 2)->SetBackColor(TColor(0x123456));
+             G->OnGetText = [](TObject*, Integer R, Integer C, WideString& Text) {
+                 if (Text.empty() && (R + C) % 2 == 0) Text = u"given" + IntToStr(R);
+             };
+         }},
+        {"an open editor", [](TCustomRyxGrid* G) {
+             G->SetRows(4);
+             G->SetCols(3);
+             for (Integer r = 0; r < 4; ++r) G->Cells(r, 0)->SetText(u"x" + IntToStr(r));
+             G->SetRow(1);
+             G->SetCol(0);
+             G->ShowEditor();
+         }},
+    };
+    return cases;
+}
+
+// The grid files of the samples and of the grid-file fuzzer's seeds.
+std::vector<std::string> SampleFiles() {
+    std::vector<std::string> files;
+    const std::filesystem::path samples(TARVEX_SAMPLES_DIR);
+    for (const auto& dir : {samples, samples.parent_path() / "fuzz" / "seeds" / "grid_file",
+                            samples.parent_path() / "apps"})
+        if (std::filesystem::is_directory(dir))
+            for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+                if (e.path().extension() == ".tvd") files.push_back(e.path().string());
+    return files;
+}
+
+class GridCopy : public GridFileTest {
+protected:
+    std::unique_ptr<TProbeGrid> MakeGrid() {
+        auto g = std::make_unique<TProbeGrid>(Form);
+        g->SetParent(Form);
+        g->SetBounds(400, 0, 300, 200);
+        return g;
+    }
+    // Builds a source with Build, copies it into a fresh grid both ways (kept, given away) and
+    // into a grid that had a sheet of its own, and checks each copy against the file's load.
+    void CheckCopies(const std::string& Name, const TBuild& Build, bool SaveAllRows) {
+        SCOPED_TRACE(Name);
+        std::unique_ptr<TProbeGrid> source = MakeGrid();
+        Build(source.get());
+        const std::string file = Save(source.get(), false, SaveAllRows);
+        // The oracle: the source's grid file loaded on one thread.
+        std::unique_ptr<TProbeGrid> loaded = MakeGrid();
+        {
+            const TRestore<unsigned> one(GridFileCellThreads, 1);
+            Load(loaded.get(), file);
+        }
+        const std::string bytes = Save(loaded.get()), asSaved = Save(loaded.get(), false, SaveAllRows);
+        const std::vector<std::string> cells = Sheet(loaded.get());
+        loaded->UpdateFormula(true);
+        const std::vector<std::string> calculated = Sheet(loaded.get());
+        for (int way = 0; way < 3; ++way) {
+            const bool goes = way == 1;
+            SCOPED_TRACE(way == 0 ? "kept" : way == 1 ? "given away" : "into a grid with a sheet");
+            std::unique_ptr<TProbeGrid> from = MakeGrid();
+            Build(from.get());
+            std::unique_ptr<TProbeGrid> copy = MakeGrid();
+            if (way == 2) {
+                EveryKind(copy.get());
+                copy->Cells(1, 1)->SetText(u"=B1+1");
+            }
+            copy->ExchangePart().LoadFromGrid(from.get(), SaveAllRows, goes);
+            EXPECT_TRUE(Shown().empty());
+            EXPECT_TRUE(SheetIsSound(copy.get()));
+            EXPECT_TRUE(SameBytes(Save(copy.get()), bytes));
+            EXPECT_TRUE(SameBytes(Save(copy.get(), false, SaveAllRows), asSaved));
+            // A sheet the file gives back as it was, the copy gives back too.
+            if (asSaved == file) {
+                EXPECT_TRUE(SameBytes(Save(copy.get(), false, SaveAllRows), file));
+            }
+            EXPECT_EQ(Sheet(copy.get()), cells);
+            if (!goes) {
+                EXPECT_TRUE(SameBytes(Save(from.get(), false, SaveAllRows), file));
+            }
+            from.reset();
+            copy->UpdateFormula(true);
+            EXPECT_EQ(Sheet(copy.get()), calculated);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(GridCopy, AGridBuiltInCodeCopiesAsItsFileLoads) {
+    for (const TCopyCase& c : BuiltCases()) CheckCopies(c.Name, c.Build, c.SaveAllRows);
+}
+
+TEST_F(GridCopy, EveryGridFileCopiesAsItLoads) {
+    const std::vector<std::string> files = SampleFiles();
+    ASSERT_GE(files.size(), 3u);
+    for (const std::string& f : files) {
+        for (bool saveAll : {true, false}) {
+            CheckCopies(f + (saveAll ? "" : " without the body"),
+                        [&f](TCustomRyxGrid* G) {
+                            try {
+                                G->LoadFromFile(Utf8ToWide(f));
+                            } catch (const Exception&) {
+                                // A damaged seed leaves the sheet its reading got to.
+                            }
+                            MessageBoxResponder().Clear();
+                        },
+                        saveAll);
+        }
+    }
+}
+
+// A grid bound to a dataset with records keeps its body rows there: the copy takes the title
+// and footer rows, as the Cell Designer does.
+class BoundGridCopy : public BoundGridTest {};
+
+TEST_F(BoundGridCopy, ABoundGridCopiesItsTitleAndFooterRowsAsItsFileLoads) {
+    Ledger();
+    Cell(4, 0)->SetText(u"=B5&\"!\"");
+    Open();
+    std::string file;
+    {
+        TMemoryStream s;
+        Grid->SaveToStream(&s, false, false);
+        file.assign(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize()));
+    }
+    auto fresh = [this] {
+        auto g = std::make_unique<TProbeGrid>(Form);
+        g->SetParent(Form);
+        return g;
+    };
+    std::unique_ptr<TProbeGrid> loaded = fresh();
+    {
+        const TRestore<unsigned> one(GridFileCellThreads, 1);
+        TMemoryStream s;
+        s.WriteBuffer(file.data(), Integer(file.size()));
+        s.SetPosition(0);
+        loaded->LoadFromStream(&s);
+    }
+    for (bool goes : {false, true}) {
+        SCOPED_TRACE(goes);
+        std::unique_ptr<TProbeGrid> copy = fresh();
+        copy->ExchangePart().LoadFromGrid(Grid, false, false);
+        std::unique_ptr<TProbeGrid> back = fresh();
+        back->ExchangePart().LoadFromGrid(copy.get(), true, goes);
+        for (TCustomRyxGrid* g : {static_cast<TCustomRyxGrid*>(copy.get()), static_cast<TCustomRyxGrid*>(back.get())}) {
+            TMemoryStream a, b;
+            g->SaveToStream(&a, false, true);
+            loaded->SaveToStream(&b, false, true);
+            EXPECT_EQ(std::string(static_cast<const char*>(a.GetMemory()), size_t(a.GetSize())),
+                      std::string(static_cast<const char*>(b.GetMemory()), size_t(b.GetSize())));
+            EXPECT_EQ(Sheet(g), Sheet(loaded.get()));
+        }
+    }
+}
