@@ -530,6 +530,8 @@ void TCompiledFormulas::Unlist(TRecord& R) {
 }
 
 void TCompiledFormulas::DeleteFormulaCell(TCellInfo* Cell) {
+    // Asked of every cell that goes: without a formula there is no record to look up.
+    if (FRecords.size() == FFreeRecords.size()) return;
     TRecord* r = RecordOf(Cell, false);
     if (!r) return;
     Unlist(*r);
