@@ -75,6 +75,8 @@ bool DiffersOnAreaEdge(TCustomRyxGrid* G, const TCellInfo* C, Integer R, Integer
 
 bool TCustomRyxGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol) {
     if (!Cell) return MasterDBField(ARow, ACol) || IsBodyDBCell(ARow, ACol) || OnGetText;
+    // A text alone keeps a cell (DiffersFromDefaults): asked first, as most kept cells have one.
+    if (HasText(Cell)) return true;
     // A workbook number format is no field of the record (it follows in a frame of its own),
     // so the record alone cannot tell a cell formatted ahead of its value from a fresh one.
     if (Cell->PeekFont() || Cell->HasOwnItems() || !Cell->GetNumberFormat().empty()) return true;
