@@ -1029,6 +1029,17 @@ public:
     /// Blocks, of TCellInfo's pool, holds the cells' room taken ahead by the making thread.
     static TCellInfo* FromPlainRecord(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol, const void* Data,
                                       size_t Size, TBlockBatch& Blocks);
+    /// Whether the grid file's reader makes of this cell's record, in an empty slot, a fresh
+    /// cell holding the same text alone (FromPlainRecord): a bare cell whose stored text, its
+    /// own, not empty and no formula, is what its record holds, with nothing of the column
+    /// (tag, mask) or of bound fields in it. False leaves the cell to its record.
+    bool CopiesPlain() const;
+    /// That cell, at (ARow, ACol) of AOwner, made of Blocks, for a cell that CopiesPlain.
+    TCellInfo* PlainCopy(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol, TBlockBatch& Blocks) const;
+    /// A cell that CopiesPlain, taken out of its grid's slot (TSheetFile::TakeWrittenCell),
+    /// leaves that grid as a freed cell does and becomes the cell PlainCopy makes at (ARow,
+    /// ACol) of AOwner, its text and room kept.
+    void MoveTo(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol);
     /// Whether ACell, as its getters report it, differs from the built-in defaults (this
     /// cell gives only its grid's colour, the default back colour).
     bool notDefaultCell(const TCellInfo* ACell) const;
@@ -1068,6 +1079,8 @@ private:
     }
     /// The record's fields from the column and the grid, but for the formula value and mark.
     void FillFromColumn();
+    /// Takes the cell out of its grid's merge list, formula lists and name table, as it goes.
+    void LeaveOwner();
     /// Its own font's changes (the font's OnChange holds the cell).
     void ObjectChanged(TObject* Sender) override;
     void ItemsChange(TObject* Sender);

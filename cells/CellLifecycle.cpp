@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "CellInfo.h"
+#include "CellColumn.h"
+#include "CellReference.h"
 #include "CellParts.h"
 #include "NameList.h"
 #include "ObjList.h"
@@ -21,6 +23,18 @@ TCellInfo::TCellInfo(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol)
     : FOwner(AOwner), FRow(ARow), FCol(ACol), FText() {}
 
 TCellInfo::~TCellInfo() {
+    LeaveOwner();
+    if (TCellParts* p = FParts.Parts()) {
+        if (p->Font) p->Font->OnChange = nullptr;
+        if (p->Items) p->Items->OnChange = nullptr;
+        if (p->Graphic) p->Graphic->OnChange = nullptr;
+    }
+    if (TFont* own = FParts.Own()) own->OnChange = nullptr;
+    DropShared();
+    FText.~WideString();
+}
+
+void TCellInfo::LeaveOwner() {
     TCustomRyxGrid* g = FOwner;
     if (!g->GetDestroying()) {
         g->DeleteMergeCell(this);
@@ -31,14 +45,34 @@ TCellInfo::~TCellInfo() {
         else g->DeleteFormulaCellList(FRow, FCol, FText, false);
     }
     if (FData) TCustomRyxGrid::TCellSupport(*g).RemoveCellName(FData->Text(&TCellTexts::Name), this);
-    if (TCellParts* p = FParts.Parts()) {
-        if (p->Font) p->Font->OnChange = nullptr;
-        if (p->Items) p->Items->OnChange = nullptr;
-        if (p->Graphic) p->Graphic->OnChange = nullptr;
-    }
-    if (TFont* own = FParts.Own()) own->OnChange = nullptr;
-    DropShared();
-    FText.~WideString();
+}
+
+// --- Copy into another grid ----------------------------------------------------------------------
+
+bool TCellInfo::CopiesPlain() const {
+    // The record of a bare cell holds its column's values past the texts, and no font, items,
+    // picture or rich text: the reader then takes the text alone when the other texts are
+    // empty and the text is no formula. Without bound fields and an open editor, the record's
+    // text is the stored one and its mask the column's. An empty text, which the grid's
+    // OnGetText may fill, is left to the record.
+    if (!IsBare() || FSharedText || FText.empty() || IsFormulaText(FText)) return false;
+    if (FOwner->GetBinding() || FOwner->GetEditorMode()) return false;
+    const TRyxColumn* c = Column();
+    return c->GetTag().empty() && c->GetMask().empty();
+}
+
+TCellInfo* TCellInfo::PlainCopy(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol, TBlockBatch& Blocks) const {
+    // A block of the pool, which TCellInfo's operator delete gives back.
+    auto* cell = ::new (Blocks.Take()) TCellInfo(AOwner, ARow, ACol);
+    if (!FText.empty()) cell->FText.assign(FText.data(), FText.size());
+    return cell;
+}
+
+void TCellInfo::MoveTo(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol) {
+    LeaveOwner();
+    FOwner = AOwner;
+    FRow = ARow;
+    FCol = ACol;
 }
 
 TCellPartsSlot::~TCellPartsSlot() {
