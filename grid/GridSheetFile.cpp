@@ -614,15 +614,26 @@ void TCustomRyxGrid::TSheetFile::ReadGridProperties(TRecordReader& r, Integer Ve
 
 void** TCustomRyxGrid::TSheetFile::CellSlots() { return G.FCellList->GetList(); }
 
-bool TCustomRyxGrid::TSheetFile::LetWrittenCellGo(Integer Index) {
+TCellInfo* TCustomRyxGrid::TSheetFile::WrittenCellThatMayGo(Integer Index) const {
     TCellInfo* c = G.FCellList->Get(Index);
     // A merged area's cells point to its first one, an open editor to its cell, the formula
     // engine to the cells of formulas.
-    if (!c || !c->IsBare() || G.GetEditorMode() || G.GetMergeCount() > 0 || !c->GetNeedDraw()) return false;
+    if (!c || !c->IsBare() || G.GetEditorMode() || G.GetMergeCount() > 0 || !c->GetNeedDraw()) return nullptr;
     const TCellInfo::TStoredText t = c->PeekStoredText();
-    if (t.Shared || (t.Text && IsFormulaText(*t.Text))) return false;
+    if (t.Shared || (t.Text && IsFormulaText(*t.Text))) return nullptr;
+    return c;
+}
+
+bool TCustomRyxGrid::TSheetFile::LetWrittenCellGo(Integer Index) {
+    if (!WrittenCellThatMayGo(Index)) return false;
     TStructureSteps(G).FreeSlot(Index);
     return true;
+}
+
+std::unique_ptr<TCellInfo> TCustomRyxGrid::TSheetFile::TakeWrittenCell(Integer Index) {
+    std::unique_ptr<TCellInfo> c(WrittenCellThatMayGo(Index));
+    if (c) G.FCellList->Put(Index, nullptr);
+    return c;
 }
 
 void TCustomRyxGrid::TSheetFile::ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version,

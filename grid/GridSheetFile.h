@@ -109,6 +109,9 @@ public:
     /// nothing else of the sheet points to (no formula, no merged area, no open editor).
     /// True when it went.
     bool LetWrittenCellGo(Integer Index);
+    /// The same cell taken out of its slot instead of freed, for the grid the file is read
+    /// into to keep as its own (TCellInfo::MoveTo); nil where LetWrittenCellGo keeps it.
+    std::unique_ptr<TCellInfo> TakeWrittenCell(Integer Index);
 
     /// The form's grid file (ReadBinaryData), kept in a temporary file until Loaded applies it.
     void KeepFormCells(TStream* Stream);
@@ -118,6 +121,9 @@ public:
     void DropFormCells();
 
 private:
+    /// The cell at Index when LetWrittenCellGo may let it go, else nil.
+    TCellInfo* WrittenCellThatMayGo(Integer Index) const;
+
     TCustomRyxGrid& G;
     std::unique_ptr<TFileStream> FDFMStream;
     WideString FDFMFile;
