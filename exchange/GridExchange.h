@@ -19,6 +19,7 @@ struct TCellBlockHeader;
 struct TSheetAside;
 struct TLaterFrames;
 class TGridBodyReader;
+class TGridBodyWriter;
 
 class TGridExchange final : public TGridExchangePart {
 public:
@@ -60,7 +61,9 @@ private:
     // The grid file.
     // LoadFromStream after its refusal of a bound grid: from the version and the magic on;
     // false, the grid untouched, when they are not a grid file's.
-    bool LoadFromBody(TGridBodyReader& Body);
+    // Cells: the grid whose body leaves its cells out (TGridBodyWriter::LeaveCellsOut), its
+    // cells copied in after the body's frames.
+    bool LoadFromBody(TGridBodyReader& Body, TGridBodyWriter* Cells = nullptr);
     // LoadFromStream of a file: data that is no grid file raises instead of a message box.
     bool LoadGridFile(TStream* Stream);
     // The grid's sheet set aside, let go and taken back, with its placed objects.
@@ -74,6 +77,11 @@ private:
     void RetypeReadNumbers(const WideString& NumberMarks);
     struct TCellShape;
     void ReadFrames(TGridBodyReader& Body, Integer Version, TCellShape& Shape, TLaterFrames& Later);
+    // Whether a plain cell's record may be made into a cell apart from the grid and put in its
+    // empty slot (TCellInfo::FromPlainRecord): a fresh cell's text then needs nothing of it.
+    bool PlainCellsMadeApart() const;
+    // The cells of Source's body, as its frames would be read where ReadFrames reads them.
+    void CopyCells(TGridBodyWriter& Source, Integer Version, TLaterFrames& Later);
     // OuterVersion: the file-format version of the read around this one (14 when none).
     void ApplyLaterFrames(const TLaterFrames& Later, Integer Version, Integer OuterVersion);
     struct TFrameRun;

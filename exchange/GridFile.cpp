@@ -417,6 +417,18 @@ const WideString* TGridBodyWriter::NumberFormatOf(const TCellInfo* Cell) {
     return Cell && !Cell->GetNumberFormat().empty() ? &Cell->GetNumberFormat() : nullptr;
 }
 
+void TGridBodyWriter::PutFrames(Integer Index, TCellInfo* Cell, Integer R, Integer C, std::string& Out) {
+    PutFrame(Index, Cell, R, C, Out);
+    // A workbook's number format follows in a frame of its own, which readers that know no
+    // such frame pass over: the record keeps its layout.
+    if (const WideString* code = NumberFormatOf(Cell)) {
+        TRecordWriter w(Out);
+        w.I32(Index);
+        w.I32(static_cast<int32_t>(NumberFormatTag.size() + 4 + 2 * code->size()));
+        WriteNumberFormatFrame(w, *code);
+    }
+}
+
 void TGridBodyWriter::PutFrame(Integer Index, TCellInfo* Cell, Integer R, Integer C, std::string& Out) {
     if (TBareColumn* bare = Bare(Cell, R, C)) {
         bare->Records.WriteFrame(Index, bare->Values, Out);
@@ -462,25 +474,15 @@ bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
         FHead = std::string();
         FStage = wsCells;
     }
-    TRecordWriter w(Piece);
     const Integer cols = FGrid->GetCols(), last = FGrid->GetRows() * cols - 1;
-    while (FRange < FRangeCount) {
+    while (!FCellsOut && FRange < FRangeCount) {
         const TRange range = FRanges[FRange];
         while (FIndex < range.To) {
             const Integer i = FIndex++;
             if (FGrid->OnSaveProgress) FGrid->OnSaveProgress(FGrid, last, i);
             const Integer r = i / cols, c = i % cols;
             TCellInfo* cell = FGrid->GetCellByIndex(i);
-            if (FGrid->CellChanged(cell, r, c)) {
-                PutFrame(i - range.Shift, cell, r, c, Piece);
-                // A workbook's number format follows in a frame of its own, which readers that
-                // know no such frame pass over: the record keeps its layout.
-                if (const WideString* code = NumberFormatOf(cell)) {
-                    w.I32(i - range.Shift);
-                    w.I32(static_cast<int32_t>(NumberFormatTag.size() + 4 + 2 * code->size()));
-                    WriteNumberFormatFrame(w, *code);
-                }
-            }
+            if (FGrid->CellChanged(cell, r, c)) PutFrames(i - range.Shift, cell, r, c, Piece);
             if (FLetGo) FGrid->SheetFile().LetWrittenCellGo(i);
             if (Piece.size() >= Size) return Made(Piece.size());
         }
@@ -490,6 +492,46 @@ bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
     FTail = std::string();
     FStage = wsDone;
     return Made(Piece.size());
+}
+
+bool TGridBodyWriter::NextCell(TCellAt& At) {
+    const Integer cols = FGrid->GetCols(), last = FGrid->GetRows() * cols - 1;
+    while (FRange < FRangeCount) {
+        const TRange range = FRanges[FRange];
+        while (FIndex < range.To) {
+            const Integer i = FIndex++;
+            if (FGrid->OnSaveProgress) FGrid->OnSaveProgress(FGrid, last, i);
+            const Integer r = i / cols, c = i % cols;
+            TCellInfo* cell = FGrid->GetCellByIndex(i);
+            if (FGrid->CellChanged(cell, r, c)) {
+                At = {i - range.Shift, r, c, cell};
+                return true;
+            }
+            if (FLetGo) FGrid->SheetFile().LetWrittenCellGo(i);
+        }
+        if (++FRange < FRangeCount) FIndex = FRanges[FRange].From;
+    }
+    return false;
+}
+
+TCellInfo* TGridBodyWriter::TakePlainCell(const TCellAt& At, TCustomRyxGrid* Dest, Integer Row, Integer Col,
+                                          TBlockBatch& Blocks) {
+    // A text written in the file's number separators is read back in this process's after
+    // the whole sheet is read: it goes by its record.
+    if (FRetype || !At.Cell || !At.Cell->CopiesPlain()) return nullptr;
+    const Integer index = At.Row * FGrid->GetCols() + At.Col;
+    if (FLetGo) {
+        if (std::unique_ptr<TCellInfo> own = FGrid->SheetFile().TakeWrittenCell(index)) {
+            own->MoveTo(Dest, Row, Col);
+            return own.release();
+        }
+    }
+    return At.Cell->PlainCopy(Dest, Row, Col, Blocks);
+}
+
+void TGridBodyWriter::PutCellFrames(const TCellAt& At, std::string& Out) {
+    PutFrames(At.Index, At.Cell, At.Row, At.Col, Out);
+    if (FLetGo) FGrid->SheetFile().LetWrittenCellGo(At.Row * FGrid->GetCols() + At.Col);
 }
 
 namespace {
@@ -683,11 +725,14 @@ void TGridExchange::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows, bool 
     TGridBodyWriter source(Source, SaveAllRows);
     if (RefusedWhileBound(&G)) return;
     if (SourceGoes) source.LetCellsGo();
+    // The body carries everything but the cells, which are copied straight from the source
+    // once the rest is read: no record of a cell is made and parsed that need not be.
+    source.LeaveCellsOut();
     TGridBodyReader body(source);
-    if (!LoadFromBody(body)) G.MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
+    if (!LoadFromBody(body, &source)) G.MessageBox(SInvalidDataType(), SErrorCaption(), MB_ICONINFORMATION);
 }
 
-bool TGridExchange::LoadFromBody(TGridBodyReader& Body) {
+bool TGridExchange::LoadFromBody(TGridBodyReader& Body, TGridBodyWriter* Cells) {
     // Plain cells are made as the chunks are unpacked from the first on, before the sheet's
     // shape is read; with one thread, or bound to a dataset, the load reads every cell itself.
     const auto shape = std::make_shared<TCellShape>();
@@ -731,6 +776,7 @@ bool TGridExchange::LoadFromBody(TGridBodyReader& Body) {
             else ReadGridBlock(Body, version, numberMarks);
             TLaterFrames later;
             ReadFrames(Body, version, *shape, later);
+            if (Cells) CopyCells(*Cells, version, later);
             RetypeReadNumbers(numberMarks);
             giveBack.Armed = false;
             LetSheetGo(kept);
@@ -972,8 +1018,7 @@ void TGridExchange::ReadFrames(TGridBodyReader& Body, Integer Version, TCellShap
     const bool fromWriter = Body.Size() == TGridBodyReader::UnstatedSize;
     const bool apart = fromWriter || CellsMadeApart(Body.Size());
     std::unique_ptr<TFrameWorkers> workers;
-    if (apart && Version >= 9 && !G.GetBinding() && !G.GetEditorMode() &&
-        TCustomRyxGrid::TCellState(G).GetAssigning() && TCustomRyxGrid::TCellState(G).IsUpdating() && G.GetCols() > 0) {
+    if (apart && Version >= 9 && PlainCellsMadeApart()) {
         workers = std::make_unique<TFrameWorkers>(fromWriter ? 1u : GridFileThreadsFor(Body.Size()));
         // A chunk the saving packed apart starts with a frame: its frames are found and their
         // cells made where it is unpacked, and taken when the reading reaches its start.
@@ -1005,6 +1050,40 @@ void TGridExchange::ReadFrames(TGridBodyReader& Body, Integer Version, TCellShap
         if (length < 0 || size_t(length) > Body.Left()) GridFileMalformed("frame past the data");
         Body.Take(size_t(length), r);
         G.SheetFile().ReadFrame(index, r.Here(), length, count, Version, Later);
+    }
+}
+
+bool TGridExchange::PlainCellsMadeApart() const {
+    // No bound fields, no editor, no repaint and no formula work while the file loads.
+    return !G.GetBinding() && !G.GetEditorMode() && TCustomRyxGrid::TCellState(G).GetAssigning() &&
+           TCustomRyxGrid::TCellState(G).IsUpdating() && G.GetCols() > 0;
+}
+
+void TGridExchange::CopyCells(TGridBodyWriter& Source, Integer Version, TLaterFrames& Later) {
+    // In the body's order, as ReadFrameRun takes the frames on one thread: a plain cell made
+    // into its slot while that is empty, any other read from its frames.
+    const Integer count = G.GetCellCount(), cols = G.GetCols();
+    const bool apart = Version >= 9 && PlainCellsMadeApart();
+    TBlockBatch blocks(TCellInfo::Pool());
+    void** slots = G.SheetFile().CellSlots();
+    std::string frames;
+    TGridBodyWriter::TCellAt at;
+    while (Source.NextCell(at)) {
+        const Integer index = at.Index;
+        if (apart && index >= 0 && index < count && index < G.GetCellCount() && !slots[index]) {
+            if (TCellInfo* made = Source.TakePlainCell(at, &G, index / cols, index % cols, blocks)) {
+                slots[index] = made;
+                continue;
+            }
+        }
+        frames.clear();
+        Source.PutCellFrames(at, frames);
+        TFrameRun::TFrameAt frame;
+        size_t used = 0;
+        while (TFrameRun::NextFrame(frames, used, frame))
+            G.SheetFile().ReadFrame(frame.Index, reinterpret_cast<const Byte*>(frames.data() + frame.At),
+                                    frame.Length, count, Version, Later);
+        slots = G.SheetFile().CellSlots();
     }
 }
 

@@ -19,6 +19,7 @@
 namespace tarvex {
 
 class Exception;
+class TBlockBatch;
 class TCompressionStream;
 class TCellInfo;
 class TCustomRyxGrid;
@@ -56,6 +57,28 @@ public:
     // points to is freed once its record is made (TCustomRyxGrid::TSheetFile::LetWrittenCellGo),
     // so that the other grid's cells take its room instead of fresh memory.
     void LetCellsGo() { FLetGo = true; }
+    // For a grid copied straight into another (TGridExchange::LoadFromGrid): the body leaves
+    // the frames of the cells out, and the reader takes the cells position by position with
+    // NextCell, each as its record's reader would make it (TakePlainCell) or from its frames
+    // (PutCellFrames), in the body's order.
+    void LeaveCellsOut() { FCellsOut = true; }
+    // A position whose frames the body holds: its index in the body's sheet, and its row,
+    // column and cell object (nil for none) in the grid.
+    struct TCellAt {
+        Integer Index;
+        Integer Row, Col;
+        TCellInfo* Cell;
+    };
+    // The next such position, false after the last. A position passed over is let go at once
+    // (LetCellsGo), one taken once TakePlainCell or PutCellFrames has it.
+    bool NextCell(TCellAt& At);
+    // The cell the reader of At's record makes of it in an empty slot (Row, Col) of Dest when
+    // the record gives it its text alone (TCellInfo::PlainCopy): the grid's own cell, moved,
+    // when it is given away and nothing else points to it, else a copy made of Blocks. Nil for
+    // any other record, for PutCellFrames to give.
+    TCellInfo* TakePlainCell(const TCellAt& At, TCustomRyxGrid* Dest, Integer Row, Integer Col, TBlockBatch& Blocks);
+    // The frames of At as the body holds them (its record, its number format), appended to Out.
+    void PutCellFrames(const TCellAt& At, std::string& Out);
 
     static constexpr size_t PieceSize = 1 << 20;
     // What a piece may take past its size: its last frame, mostly.
@@ -68,6 +91,7 @@ private:
 
     TCustomRyxGrid* FGrid;
     bool FLetGo = false;
+    bool FCellsOut = false;
     // The number texts of this process's separators go into the file in the file's.
     TNumberSeparators FSeparators;
     bool FRetype;
@@ -93,6 +117,8 @@ private:
     // The frame of Cell, the cell object (or nil) at (R, C): Index, the record's length and
     // the record, appended to Out; a position without a record gets a frame of none.
     void PutFrame(Integer Index, TCellInfo* Cell, Integer R, Integer C, std::string& Out);
+    // The same followed by the frame of the cell's workbook number format, when it has one.
+    void PutFrames(Integer Index, TCellInfo* Cell, Integer R, Integer C, std::string& Out);
     // The size of its record, without making it; -1 when there is none.
     Int64 RecordSize(TCellInfo* Cell, Integer R, Integer C);
     // The values of the cell at (R, C) in FValues; false when there is none.
