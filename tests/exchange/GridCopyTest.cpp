@@ -16,6 +16,7 @@
 #include "grid/GridExchangePart.h"
 #include "grid/SheetInvariants.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
@@ -154,6 +155,29 @@ std::vector<TCopyCase> BuiltCases() {
              G->Cells(2, 0)->SetText(u"=0.5");
              G->UpdateFormula(true);
          }},
+        {"formulas typed in an update bracket", [](TCustomRyxGrid* G) {
+             G->SetOptions(G->GetOptions().Exclude(agoAutoCalFormula));
+             G->SetRows(12);
+             G->SetCols(3);
+             G->BeginUpdate();
+             for (Integer r = 0; r < 12; ++r) {
+                 G->Cells(r, 0)->SetText(IntToStr(r + 1));
+                 G->Cells(r, 1)->SetText(u"=A" + IntToStr(r + 1) + u"+10");
+             }
+             G->Cells(0, 2)->SetText(u"=B1*0");
+             G->EndUpdate();
+         }},
+        {"formulas a load has not calculated", [](TCustomRyxGrid* G) {
+             // Read from a file with automatic calculation off, as the Cell Designer may give them back.
+             TRyxGrid typed(nullptr);
+             Formulas(&typed);
+             typed.Cells(0, 4)->SetText(u"=");
+             typed.SetOptions(typed.GetOptions().Exclude(agoAutoCalFormula));
+             TMemoryStream s;
+             typed.SaveToStream(&s, false, true);
+             s.SetPosition(0);
+             G->LoadFromStream(&s);
+         }},
         {"every kind", EveryKind},
         {"hidden rows and columns", [](TCustomRyxGrid* G) {
              EveryKind(G);
@@ -284,6 +308,34 @@ TEST_F(GridCopy, EveryGridFileCopiesAsItLoads) {
                         },
                         saveAll);
         }
+    }
+}
+
+// Where this process writes numbers with other separators than a grid file, a file holds its
+// number texts in the file's and its reader takes them back in the process's.
+TEST_F(GridCopy, UnderOtherNumberSeparatorsAGridCopiesAsItsFileLoads) {
+    const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+    const struct {
+        const char* Name;
+        WideChar Point, Group;
+    } settings[] = {{"comma", u',', u'.'}, {"comma, blank groups", u',', u' '}};
+    for (const auto& s : settings) {
+        DecimalSeparator = s.Point;
+        ThousandSeparator = s.Group;
+        const TBuild figures = [&s](TCustomRyxGrid* G) {
+            G->SetRows(6);
+            G->SetCols(2);
+            const WideString point(1, s.Point), group(1, s.Group);
+            G->Cells(0, 0)->SetText(u"1" + group + u"234" + point + u"5");
+            G->Cells(1, 0)->SetText(u"12" + point + u"75");
+            G->Cells(2, 0)->SetText(u"-0" + point + u"25");
+            G->Cells(3, 0)->SetText(u"=A2*2");
+            G->Cells(0, 1)->SetText(u"v1.2.3");
+            G->Cells(1, 1)->SetText(u"1,5");
+            G->Cells(2, 1)->SetText(u"7");
+        };
+        CheckCopies(s.Name, figures, true);
+        CheckCopies(std::string(s.Name) + " without the body", figures, false);
     }
 }
 
