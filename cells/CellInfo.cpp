@@ -353,9 +353,12 @@ void TCellInfo::FillFromColumn() {
 
 bool TCellInfo::StoredTextAnswers() const {
     TCustomRyxGrid* g = FOwner;
-    if (WideString editing; g->Editors().EditorTextOf(this, editing)) return false;   // an open editor answers
+    // Asked of every cell a file writes: the editor and the bound rows are looked for only
+    // where the grid has them.
+    if (WideString editing; g->GetEditorMode() && g->Editors().EditorTextOf(this, editing))
+        return false;   // an open editor answers
     if (FData && !FData->Text(&TCellTexts::FieldName).empty()) return false;   // bound or blank
-    if (g->GetDBNo(FRow, FCol) != -1) return false;
+    if (g->GetBinding() && g->GetDBNo(FRow, FCol) != -1) return false;
     return !(HasRichText() && GetCellType() == ctRichEdit);
 }
 
