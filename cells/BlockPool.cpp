@@ -43,6 +43,21 @@ void* TBlockPool::TakeHeld() {
     return b;
 }
 
+void TBlockPool::GiveMany(void* const* Blocks, size_t N) noexcept {
+    if (N == 0) return;
+    std::lock_guard<TSpinLock> lock(FLock);
+    for (size_t i = 0; i < N; ++i) {
+        auto* b = static_cast<TFree*>(Blocks[i]);
+        b->Next = FFree;
+        FFree = b;
+    }
+    FLive -= N;
+    if (FLive > 0) return;
+    FSlabs.Clear();
+    FFree = nullptr;
+    FCut = FEnd = nullptr;
+}
+
 void TBlockPool::Give(void* Block) noexcept {
     std::lock_guard<TSpinLock> lock(FLock);
     auto* b = static_cast<TFree*>(Block);

@@ -23,6 +23,8 @@ public:
     // row while others do the same.
     void TakeMany(void** Out, size_t N);
     void Give(void* Block) noexcept;
+    // N blocks back at one taking of the lock, for a thread that frees many objects in a row.
+    void GiveMany(void* const* Blocks, size_t N) noexcept;
     size_t GetBlockSize() const { return FBlockSize; }
 
 private:
@@ -75,6 +77,29 @@ private:
     TBlockPool& FPool;
     void* FBlocks[BatchSize];
     size_t FCount = 0, FNext = 0;
+};
+
+// Blocks given back a batch at a time by the one thread that frees them; those held go back
+// with it.
+class TBlockReturns {
+public:
+    explicit TBlockReturns(TBlockPool& Pool) : FPool(Pool) {}
+    ~TBlockReturns() { FPool.GiveMany(FBlocks, FCount); }
+    TBlockReturns(const TBlockReturns&) = delete;
+    TBlockReturns& operator=(const TBlockReturns&) = delete;
+    void Give(void* Block) noexcept {
+        FBlocks[FCount++] = Block;
+        if (FCount == BatchSize) {
+            FPool.GiveMany(FBlocks, FCount);
+            FCount = 0;
+        }
+    }
+
+private:
+    static constexpr size_t BatchSize = 64;
+    TBlockPool& FPool;
+    void* FBlocks[BatchSize];
+    size_t FCount = 0;
 };
 
 // A class's own pool of blocks of its size; larger derived objects use the heap. The pool is

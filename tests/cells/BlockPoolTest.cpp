@@ -74,3 +74,29 @@ TEST(BlockPool, BatchesOnSeveralThreadsTakeDistinctBlocks) {
     for (int i = 0; i < 40; ++i) EXPECT_EQ(seen.count(pool.Take()), 0u);
     for (void* b : seen) pool.Give(b);
 }
+
+// Blocks given back a batch at a time (two whole batches and a rest here) are the ones the pool
+// hands out next, and once every block is back the pool starts afresh as with Give.
+TEST(BlockPool, BlocksGivenBackInBatchesAreReusedAndTheLastLetsTheSlabsGo) {
+    TBlockPool pool(24);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20000; ++i) blocks.push_back(pool.Take());
+    const std::set<void*> given(blocks.begin(), blocks.begin() + 130);
+    {
+        TBlockReturns back(pool);
+        for (size_t i = 0; i < 130; ++i) back.Give(blocks[i]);
+    }
+    for (size_t i = 0; i < 130; ++i) {
+        void* b = pool.Take();
+        EXPECT_EQ(given.count(b), 1u);
+        blocks[i] = b;
+    }
+    {
+        TBlockReturns back(pool);
+        for (void* b : blocks) back.Give(b);
+    }
+    void* again = pool.Take();
+    ASSERT_NE(again, nullptr);
+    std::memset(again, 0, 24);
+    pool.Give(again);
+}
