@@ -273,7 +273,7 @@ private:
 /// whose value `GetFormulaValue()` answers and `GetDisplayText()` shows in the cell's number
 /// format. Each setter does nothing when the value is the one the cell already has; otherwise
 /// it keeps an editor open on the cell in step and repaints the cell, unless said otherwise.
-class TCellInfo : public TChangeListener, public TPooled<TCellInfo> {
+class TCellInfo final : public TChangeListener, public TPooled<TCellInfo> {
 public:
     /// \cond INTERNAL
     // Made and freed by the grid only (TCustomRyxGrid::Cells).
@@ -282,6 +282,9 @@ public:
     ~TCellInfo() override;
     TCellInfo(const TCellInfo&) = delete;
     TCellInfo& operator=(const TCellInfo&) = delete;
+    /// Frees Cell as delete does, its block going back to TCellInfo's pool with Blocks: for
+    /// the grid freeing a sheet's cells in a row.
+    static void Free(TCellInfo* Cell, TBlockReturns& Blocks) noexcept;
     /// \endcond
 
     // --- Object, position and record ------------------------------------------------

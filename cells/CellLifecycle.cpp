@@ -34,6 +34,13 @@ TCellInfo::~TCellInfo() {
     FText.~WideString();
 }
 
+void TCellInfo::Free(TCellInfo* Cell, TBlockReturns& Blocks) noexcept {
+    if (!Cell) return;
+    // Every cell is a block of the pool: the class has no larger kind (operator new).
+    Cell->~TCellInfo();
+    Blocks.Give(Cell);
+}
+
 void TCellInfo::LeaveOwner() {
     TCustomRyxGrid* g = FOwner;
     if (!g->GetDestroying()) {

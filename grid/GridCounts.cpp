@@ -103,11 +103,13 @@ void TCustomRyxGrid::TShape::ClearItem(TCustomRyxGrid& G) {
         // Every cell goes, so the lists that refer to cells go as a whole first.
         if (G.FMergeCells) G.FMergeCells->Clear();
         if (G.FFormulas) G.FFormulas->Clear();
+        // Their blocks go back to the pool a batch at a time.
+        TBlockReturns blocks(TCellInfo::Pool());
         for (Integer i = G.FCellList->GetCount() - 1; i >= 0; --i) {
             TCellInfo* c = G.FCellList->Get(i);
             if (!c) continue;
             G.FCellList->Put(i, nullptr);
-            delete c;
+            TCellInfo::Free(c, blocks);
         }
         G.FCellList->Clear();
     }
