@@ -52,6 +52,12 @@ UINT FindRegisteredName(std::u16string_view Name);
 // The name registered for a number by RegisterWindowMessage or RegisterClipboardFormat.
 WideString GetRegisteredName(UINT Id);
 
+// The clipboard's text (CF_UNICODETEXT) up to its first nul, opened for Owner; false when it
+// cannot be opened or holds no text.
+bool GetClipboardUnicodeText(HWND Owner, std::u16string& Text);
+// Text as the clipboard's only content, opened for Owner; false when it cannot be opened.
+bool SetClipboardUnicodeText(HWND Owner, std::u16string_view Text);
+
 // Frees drawing-object handles (set by the drawing layer).
 using TClipboardObjectDeleter = void (*)(HANDLE);
 void SetClipboardObjectDeleter(TClipboardObjectDeleter Deleter);

@@ -11,7 +11,6 @@
 #include "ControlClass.h"
 #include "Caret.h"
 #include "Clipboard.h"
-#include "GlobalMemory.h"
 #include "Paint.h"
 #include "ScrollBar.h"
 #include "Selection.h"
@@ -561,30 +560,13 @@ bool TEdit::Undo() {
 
 void TEdit::Copy() {
     if (FAnchor == FCaret || (FPassword && !Multi())) return;
-    std::u16string s = FText.substr(size_t(SelMin()), size_t(SelMax() - SelMin()));
-    if (!OpenClipboard(FWnd)) return;
-    EmptyClipboard();
-    HGLOBAL mem = GlobalAllocCopy(s.c_str(), (s.size() + 1) * sizeof(char16_t));
-    if (mem) SetClipboardData(CF_UNICODETEXT, mem);
-    CloseClipboard();
+    SetClipboardUnicodeText(FWnd, std::u16string_view(FText).substr(size_t(SelMin()), size_t(SelMax() - SelMin())));
 }
 
 void TEdit::Paste() {
     if (ReadOnly()) return;
-    if (!OpenClipboard(FWnd)) return;
     std::u16string s;
-    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-        HGLOBAL g = static_cast<HGLOBAL>(h);
-        if (auto* p = static_cast<const char16_t*>(GlobalLock(g))) {
-            size_t n = GlobalSize(g) / sizeof(char16_t);
-            size_t k = 0;
-            while (k < n && p[k]) ++k;
-            s.assign(p, k);
-            GlobalUnlock(g);
-        }
-    }
-    CloseClipboard();
-    if (!s.empty()) ReplaceSel(std::move(s));
+    if (GetClipboardUnicodeText(FWnd, s) && !s.empty()) ReplaceSel(std::move(s));
 }
 
 void TEdit::AnnounceSelection() {
