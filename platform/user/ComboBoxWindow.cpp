@@ -7,6 +7,7 @@
 
 #include "../gdi/Gdi.h"
 #include "../rtl/Strings.h"
+#include "Clipboard.h"
 #include "ControlClass.h"
 #include "ListBoxWindow.h"
 #include "Paint.h"
@@ -51,6 +52,10 @@ private:
     void SetEditText(std::u16string Text);
     void EditKey(WPARAM Key);
     void EditChar(char16_t C);
+    // Text put where the caret stands, or in place of the whole text when it is selected.
+    void EditInsert(std::u16string_view Text);
+    // The clipboard's commands: the field's selection is its whole text or nothing.
+    void EditClipboard(UINT Msg);
     bool OwnerDraw() const { return (Style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
     // Hands an item to the parent to draw; false when there is no parent to ask.
     bool DrawItem(HDC DC, int I, const TRect& R, UINT State);
@@ -208,18 +213,39 @@ void TComboBox::EditKey(WPARAM Key) {
 }
 
 void TComboBox::EditChar(char16_t C) {
+    if (C != u'\b') return EditInsert(std::u16string_view(&C, 1));
     std::u16string t = FSelAll ? std::u16string() : FText;
     size_t at = FSelAll ? 0 : FCaret;
-    if (C == u'\b') {
-        if (at == 0) return;
-        t.erase(--at, 1);
-    } else {
-        t.insert(at++, 1, C);
-    }
+    if (at == 0) return;
+    t.erase(--at, 1);
     FSelAll = false;
     SetEditText(std::move(t));
     FCaret = at;
     Notify(CBN_EDITCHANGE);
+}
+
+void TComboBox::EditInsert(std::u16string_view Text) {
+    std::u16string t = FSelAll ? std::u16string() : FText;
+    const size_t at = FSelAll ? 0 : std::min(FCaret, t.size());
+    t.insert(at, Text);
+    FSelAll = false;
+    SetEditText(std::move(t));
+    FCaret = at + Text.size();
+    Notify(CBN_EDITCHANGE);
+}
+
+void TComboBox::EditClipboard(UINT Msg) {
+    if (Msg == WM_PASTE) {
+        std::u16string s;
+        if (!GetClipboardUnicodeText(FWnd, s)) return;
+        // One line: the field holds no line breaks.
+        s.resize(std::min(s.size(), s.find_first_of(u"\r\n")));
+        if (!s.empty() || FSelAll) EditInsert(s);
+        return;
+    }
+    if (!FSelAll || FText.empty()) return;
+    SetClipboardUnicodeText(FWnd, FText);
+    if (Msg == WM_CUT) EditInsert(u"");
 }
 
 void TComboBox::KeyClosed(WPARAM Key) {
@@ -457,6 +483,11 @@ LRESULT TComboBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
             if (FList) KeyDropped(wParam);
             else KeyClosed(wParam);
             return 0;
+        case WM_COPY:
+        case WM_PASTE:
+        case WM_CUT:
+            if (Editable()) EditClipboard(Msg);
+            return 0;
         case WM_SYSKEYDOWN:
             if (wParam == VK_DOWN || wParam == VK_UP) {
                 if (FList) CloseUp(true);
@@ -472,6 +503,8 @@ LRESULT TComboBox::Proc(UINT Msg, WPARAM wParam, LPARAM lParam) {
                 } else if (wParam == 1) {   // Ctrl+A: the whole field, as in an edit
                     FSelAll = !FText.empty();
                     InvalidateRect(FWnd, nullptr, FALSE);
+                } else if (wParam == 3 || wParam == 22 || wParam == 24) {   // Ctrl+C, Ctrl+V, Ctrl+X
+                    EditClipboard(wParam == 3 ? WM_COPY : wParam == 22 ? WM_PASTE : WM_CUT);
                 }
                 return 0;
             }

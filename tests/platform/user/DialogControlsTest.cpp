@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Strings.h"
 #include "platform/user/ButtonWindow.h"
+#include "platform/user/Clipboard.h"
 #include "platform/user/ComboBoxWindow.h"
 #include "platform/user/CommonDialogs.h"
 #include "platform/user/Dialogs.h"
@@ -166,6 +167,44 @@ TEST_F(DialogControlTest, AnEditableComboBoxTellsItsFieldsSelection) {
     EXPECT_EQ(selection(edit), std::tuple(LRESULT(MAKELONG(1, 1)), DWORD(1), DWORD(1)));
     // A drop-down list has no field: nothing is written.
     EXPECT_EQ(selection(list), std::tuple(CB_ERR, DWORD(99), DWORD(99)));
+}
+
+// The field of an editable combo box copies, cuts and pastes as an edit does: its selection is
+// its whole text or nothing, and a pasted text keeps its first line.
+TEST_F(DialogControlTest, AnEditableComboBoxFieldCopiesCutsAndPastes) {
+    HWND edit = Make(WC_COMBOBOX, CBS_DROPDOWN | WS_TABSTOP, 10, 10, 150, 22);
+    HWND list = Make(WC_COMBOBOX, CBS_DROPDOWNLIST | WS_TABSTOP, 10, 40, 150, 22);
+    SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Apple"));
+    SendMessage(list, CB_SETCURSEL, 0, 0);
+    SendMessage(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"1234"));
+    auto clipboard = [] {
+        std::u16string s;
+        GetClipboardUnicodeText(nullptr, s);
+        return s;
+    };
+    SetFocus(edit);   // the whole text selected
+    SetClipboardUnicodeText(nullptr, u"x");
+    Key('C', false, true);
+    EXPECT_EQ(clipboard(), u"1234");
+    Key(VK_END);
+    Key('C', false, true);   // nothing selected: nothing copied
+    EXPECT_EQ(clipboard(), u"1234");
+    Key('V', false, true);
+    EXPECT_EQ(ComboText(edit), u"12341234");
+    SetClipboardUnicodeText(nullptr, u"ab\r\ncd");
+    Key(VK_HOME);
+    Key('V', false, true);
+    EXPECT_EQ(ComboText(edit), u"ab12341234");
+    Type(u"-");   // the caret behind what was pasted
+    EXPECT_EQ(ComboText(edit), u"ab-12341234");
+    Key('A', false, true);
+    Key('X', false, true);
+    EXPECT_EQ(ComboText(edit), u"");
+    EXPECT_EQ(clipboard(), u"ab-12341234");
+    // A drop-down list has no field: its text stays.
+    SetFocus(list);
+    Key('V', false, true);
+    EXPECT_EQ(ComboText(list), u"Apple");
 }
 
 TEST_F(DialogControlTest, DialogKeysMoveFocusPressButtonsAndFollowMnemonics) {
