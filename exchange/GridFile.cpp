@@ -474,19 +474,10 @@ bool TGridBodyWriter::NextInto(std::string& Piece, size_t Size) {
         FHead = std::string();
         FStage = wsCells;
     }
-    const Integer cols = FGrid->GetCols(), last = FGrid->GetRows() * cols - 1;
-    while (!FCellsOut && FRange < FRangeCount) {
-        const TRange range = FRanges[FRange];
-        while (FIndex < range.To) {
-            const Integer i = FIndex++;
-            if (FGrid->OnSaveProgress) FGrid->OnSaveProgress(FGrid, last, i);
-            const Integer r = i / cols, c = i % cols;
-            TCellInfo* cell = FGrid->GetCellByIndex(i);
-            if (FGrid->CellChanged(cell, r, c)) PutFrames(i - range.Shift, cell, r, c, Piece);
-            if (FLetGo) FGrid->SheetFile().LetWrittenCellGo(i);
-            if (Piece.size() >= Size) return Made(Piece.size());
-        }
-        if (++FRange < FRangeCount) FIndex = FRanges[FRange].From;
+    TCellAt at;
+    while (!FCellsOut && NextCell(at)) {
+        PutCellFrames(at, Piece);
+        if (Piece.size() >= Size) return Made(Piece.size());
     }
     Piece.append(FTail);
     FTail = std::string();
