@@ -58,15 +58,6 @@ void TBlockPool::GiveMany(void* const* Blocks, size_t N) noexcept {
     FCut = FEnd = nullptr;
 }
 
-void TBlockPool::Give(void* Block) noexcept {
-    std::lock_guard<TSpinLock> lock(FLock);
-    auto* b = static_cast<TFree*>(Block);
-    b->Next = FFree;
-    FFree = b;
-    if (--FLive > 0) return;
-    FSlabs.Clear();
-    FFree = nullptr;
-    FCut = FEnd = nullptr;
-}
+void TBlockPool::Give(void* Block) noexcept { GiveMany(&Block, 1); }
 
 }  // namespace tarvex
