@@ -546,21 +546,25 @@ WideString GetSelectionText() {
     return {};
 }
 
+bool ReadClipboardUnicodeText(std::u16string& Text) {
+    Text.clear();
+    HANDLE h = GetClipboardData(CF_UNICODETEXT);
+    if (!h) return false;
+    HGLOBAL g = static_cast<HGLOBAL>(h);
+    auto* p = static_cast<const char16_t*>(GlobalLock(g));
+    if (!p) return false;
+    const size_t n = GlobalSize(g) / sizeof(char16_t);
+    size_t k = 0;
+    while (k < n && p[k]) ++k;
+    Text.assign(p, k);
+    GlobalUnlock(g);
+    return true;
+}
+
 bool GetClipboardUnicodeText(HWND Owner, std::u16string& Text) {
     Text.clear();
     if (!OpenClipboard(Owner)) return false;
-    bool found = false;
-    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-        HGLOBAL g = static_cast<HGLOBAL>(h);
-        if (auto* p = static_cast<const char16_t*>(GlobalLock(g))) {
-            const size_t n = GlobalSize(g) / sizeof(char16_t);
-            size_t k = 0;
-            while (k < n && p[k]) ++k;
-            Text.assign(p, k);
-            GlobalUnlock(g);
-            found = true;
-        }
-    }
+    const bool found = ReadClipboardUnicodeText(Text);
     CloseClipboard();
     return found;
 }
@@ -568,9 +572,7 @@ bool GetClipboardUnicodeText(HWND Owner, std::u16string& Text) {
 bool SetClipboardUnicodeText(HWND Owner, std::u16string_view Text) {
     if (!OpenClipboard(Owner)) return false;
     EmptyClipboard();
-    const std::u16string s(Text);
-    HGLOBAL mem = GlobalAllocCopy(s.c_str(), (s.size() + 1) * sizeof(char16_t));
-    if (mem) SetClipboardData(CF_UNICODETEXT, mem);
+    if (HGLOBAL mem = MakeUnicode(WideString(Text))) SetClipboardData(CF_UNICODETEXT, mem);
     CloseClipboard();
     return true;
 }

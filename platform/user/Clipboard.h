@@ -52,8 +52,11 @@ UINT FindRegisteredName(std::u16string_view Name);
 // The name registered for a number by RegisterWindowMessage or RegisterClipboardFormat.
 WideString GetRegisteredName(UINT Id);
 
-// The clipboard's text (CF_UNICODETEXT) up to its first nul, opened for Owner; false when it
-// cannot be opened or holds no text.
+// The text (CF_UNICODETEXT) of the clipboard the caller has open, up to its first nul; false
+// when it holds no text.
+bool ReadClipboardUnicodeText(std::u16string& Text);
+// The same, the clipboard opened for Owner and closed again; false also when it cannot be
+// opened.
 bool GetClipboardUnicodeText(HWND Owner, std::u16string& Text);
 // Text as the clipboard's only content, opened for Owner; false when it cannot be opened.
 bool SetClipboardUnicodeText(HWND Owner, std::u16string_view Text);

@@ -40,15 +40,7 @@ bool TClipboard::HasFormat(UINT Format) const { return IsClipboardFormatAvailabl
 WideString TClipboard::GetAsText() {
     Open();
     WideString s;
-    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
-        size_t n = GlobalSize(static_cast<HGLOBAL>(h)) / 2;
-        if (auto* p = static_cast<const WideChar*>(GlobalLock(static_cast<HGLOBAL>(h)))) {
-            size_t len = 0;
-            while (len < n && p[len]) ++len;
-            s.assign(p, len);
-            GlobalUnlock(static_cast<HGLOBAL>(h));
-        }
-    }
+    ReadClipboardUnicodeText(s);
     Close();
     return s;
 }

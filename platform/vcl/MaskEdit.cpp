@@ -4,7 +4,6 @@
 
 #include "../user/Clipboard.h"
 #include "../user/EditWindow.h"
-#include "../user/GlobalMemory.h"
 #include "../user/User.h"
 
 namespace tarvex {
@@ -116,18 +115,7 @@ void TCustomMaskEdit::MaskPaste() {
     if (!EditCanModify()) return;
     HWND h = GetHandle();
     WideString clip;
-    if (OpenClipboard(h)) {
-        if (HANDLE d = GetClipboardData(CF_UNICODETEXT)) {
-            HGLOBAL g = static_cast<HGLOBAL>(d);
-            if (auto* p = static_cast<const WideChar*>(GlobalLock(g))) {
-                size_t n = GlobalSize(g) / sizeof(WideChar), k = 0;
-                while (k < n && p[k]) ++k;
-                clip.assign(p, k);
-                GlobalUnlock(g);
-            }
-        }
-        CloseClipboard();
-    }
+    GetClipboardUnicodeText(h, clip);
     WideString t = GetEditText();
     int s = GetSelStart();
     const int l = GetSelLength();
