@@ -22,19 +22,16 @@ class TKeptRuns {
 public:
     void* Take(size_t Size) {
         std::lock_guard<std::mutex> hold(FLock);
-        // The newest, whose pages are the likeliest to be still there, of those at most twice
-        // the size; else the smallest that holds it. A large list's run is not cut up for
-        // pieces while runs near their size are kept: fresh, it would cost the next large
-        // list a fault and a clearing per page.
+        // The smallest that holds it, of those the newest, whose pages are the likeliest to be
+        // still there. A run near the size asked for is not cut for a smaller piece while one
+        // of that piece's size is kept: what is left of it would be too small for the next
+        // list of its size, which would then take fresh pages, a fault and a clearing each.
         size_t best = SIZE_MAX;
         for (size_t i = FRuns.size(); i-- > 0;) {
             const size_t size = FRuns[i].second;
-            if (size < Size) continue;
-            if (size / 2 <= Size) {
-                best = i;
-                break;
-            }
-            if (best == SIZE_MAX || size < FRuns[best].second) best = i;
+            if (size < Size || (best != SIZE_MAX && size >= FRuns[best].second)) continue;
+            best = i;
+            if (size == Size) break;
         }
         if (best != SIZE_MAX) {
             auto& [run, size] = FRuns[best];

@@ -48,19 +48,21 @@ TEST(LargeMemory, ListInLargeRunsKeepsItsItemsAsItGrows) {
 }
 
 TEST(LargeMemory, RunsGivenBackServeTheNextOnes) {
-    // A sheet made after another one reuses its memory rather than fresh pages.
-    auto* first = static_cast<char*>(TakeLargeRun(2 * LargeRunBytes));
-    std::memset(first, 1, 2 * LargeRunBytes);
-    GiveLargeRun(first, 2 * LargeRunBytes);
-    auto* a = static_cast<char*>(TakeLargeRun(LargeRunBytes));
-    auto* b = static_cast<char*>(TakeLargeRun(LargeRunBytes - 100));
+    // A sheet made after another one reuses its memory rather than fresh pages, cut in two
+    // where no kept run is of the size asked for (none is of seven runs here).
+    constexpr size_t half = 7 * LargeRunBytes;
+    auto* first = static_cast<char*>(TakeLargeRun(2 * half));
+    std::memset(first, 1, 2 * half);
+    GiveLargeRun(first, 2 * half);
+    auto* a = static_cast<char*>(TakeLargeRun(half));
+    auto* b = static_cast<char*>(TakeLargeRun(half - 100));
     for (char* p : {a, b}) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % LargeRunBytes, 0u);
-        std::memset(p, 2, LargeRunBytes);
+        std::memset(p, 2, half);
     }
-    EXPECT_TRUE((a == first && b == first + LargeRunBytes) || (b == first && a == first + LargeRunBytes));
-    GiveLargeRun(a, LargeRunBytes);
-    GiveLargeRun(b, LargeRunBytes);
+    EXPECT_TRUE((a == first && b == first + half) || (b == first && a == first + half));
+    GiveLargeRun(a, half);
+    GiveLargeRun(b, half);
 }
 
 TEST(LargeMemory, ALargeRunGivenBackStaysWholeForTheNextLargeList) {
@@ -75,6 +77,22 @@ TEST(LargeMemory, ALargeRunGivenBackStaysWholeForTheNextLargeList) {
     EXPECT_NE(between, large);
     GiveLargeRun(between, LargeRunBytes);
     GiveLargeRun(again, 4 * LargeRunBytes);
+}
+
+TEST(LargeMemory, ARunOfTheSizeAskedForIsTakenBeforeALargerOneIsCut) {
+    // A sheet's row entries and cell list given back, the list's the newer: the next sheet's
+    // entries take their own run, and its list the list's, rather than a piece of the list's
+    // run and then fresh pages.
+    auto* rows = TakeLargeRun(3 * LargeRunBytes);
+    auto* list = TakeLargeRun(4 * LargeRunBytes);
+    GiveLargeRun(rows, 3 * LargeRunBytes);
+    GiveLargeRun(list, 4 * LargeRunBytes);
+    void* rowsAgain = TakeLargeRun(3 * LargeRunBytes);
+    void* listAgain = TakeLargeRun(4 * LargeRunBytes);
+    EXPECT_EQ(rowsAgain, rows);
+    EXPECT_EQ(listAgain, list);
+    GiveLargeRun(rowsAgain, 3 * LargeRunBytes);
+    GiveLargeRun(listAgain, 4 * LargeRunBytes);
 }
 
 namespace {
