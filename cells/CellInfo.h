@@ -1039,6 +1039,8 @@ public:
     bool CopiesPlain() const;
     /// That cell, at (ARow, ACol) of AOwner, made of Blocks, for a cell that CopiesPlain.
     TCellInfo* PlainCopy(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol, TBlockBatch& Blocks) const;
+    /// The same, one cell alone.
+    TCellInfo* PlainCopy(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol) const;
     /// A cell that CopiesPlain, taken out of its grid's slot (TSheetFile::TakeWrittenCell),
     /// leaves that grid as a freed cell does and becomes the cell PlainCopy makes at (ARow,
     /// ACol) of AOwner, its text and room kept.
@@ -1084,6 +1086,8 @@ private:
     void FillFromColumn();
     /// Takes the cell out of its grid's merge list, formula lists and name table, as it goes.
     void LeaveOwner();
+    /// What PlainCopy copies, into Cell, fresh; Cell returned.
+    TCellInfo* CopyPlainInto(TCellInfo* Cell) const;
     /// Its own font's changes (the font's OnChange holds the cell).
     void ObjectChanged(TObject* Sender) override;
     void ItemsChange(TObject* Sender);

@@ -70,9 +70,16 @@ bool TCellInfo::CopiesPlain() const {
 
 TCellInfo* TCellInfo::PlainCopy(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol, TBlockBatch& Blocks) const {
     // A block of the pool, which TCellInfo's operator delete gives back.
-    auto* cell = ::new (Blocks.Take()) TCellInfo(AOwner, ARow, ACol);
-    if (!FText.empty()) cell->FText.assign(FText.data(), FText.size());
-    return cell;
+    return CopyPlainInto(::new (Blocks.Take()) TCellInfo(AOwner, ARow, ACol));
+}
+
+TCellInfo* TCellInfo::PlainCopy(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol) const {
+    return CopyPlainInto(new TCellInfo(AOwner, ARow, ACol));
+}
+
+TCellInfo* TCellInfo::CopyPlainInto(TCellInfo* Cell) const {
+    if (!FText.empty()) Cell->FText.assign(FText.data(), FText.size());
+    return Cell;
 }
 
 void TCellInfo::MoveTo(TCustomRyxGrid* AOwner, Integer ARow, Integer ACol) {

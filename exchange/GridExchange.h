@@ -28,6 +28,7 @@ public:
     void SaveToStream(TStream* Stream, bool Compress, bool SaveAllRows) override;
     void LoadFromStream(TStream* Stream) override;
     void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows, bool SourceGoes) override;
+    void BorrowFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) override;
     void SaveToFile(const WideString& FileName, bool SaveAllRows) override;
     bool LoadFromFile(const WideString& FileName) override;
 
@@ -80,8 +81,11 @@ private:
     // Whether a plain cell's record may be made into a cell apart from the grid and put in its
     // empty slot (TCellInfo::FromPlainRecord): a fresh cell's text then needs nothing of it.
     bool PlainCellsMadeApart() const;
-    // The cells of Source's body, as its frames would be read where ReadFrames reads them.
-    void CopyCells(TGridBodyWriter& Source, Integer Version, TLaterFrames& Later);
+    // The cells of Source's body, as its frames would be read where ReadFrames reads them;
+    // Kept, the grid's sheet set aside, learns whether cells it lent came back.
+    void CopyCells(TGridBodyWriter& Source, Integer Version, TLaterFrames& Later, TSheetAside& Kept);
+    // LoadFromGrid, or BorrowFromGrid with Borrow.
+    void CopyGrid(TCustomRyxGrid* Source, bool SaveAllRows, bool SourceGoes, bool Borrow);
     // OuterVersion: the file-format version of the read around this one (14 when none).
     void ApplyLaterFrames(const TLaterFrames& Later, Integer Version, Integer OuterVersion);
     struct TFrameRun;

@@ -340,7 +340,7 @@ struct TGridBodyWriter::TBareColumn {
 
 TGridBodyWriter::TGridBodyWriter(TCustomRyxGrid* Grid, bool SaveAllRows)
     : FGrid(Grid), FSeparators(ProcessNumberSeparators()), FRetype(FSeparators != FileNumberSeparators),
-      FValues(std::make_unique<TCellRecordValues>()) {
+      FValues(std::make_unique<TCellRecordValues>()), FBorrows(Grid->SheetFile().BorrowsCells()) {
     Grid->SheetFile().WriteBodyHead(FHead, SaveAllRows);
     const Integer cols = Grid->GetCols();
     if (cols > 0) {
@@ -493,9 +493,11 @@ bool TGridBodyWriter::NextCell(TCellAt& At) {
             const Integer i = FIndex++;
             if (FGrid->OnSaveProgress) FGrid->OnSaveProgress(FGrid, last, i);
             const Integer r = i / cols, c = i % cols;
-            TCellInfo* cell = FGrid->GetCellByIndex(i);
+            // A cell borrowed is taken as it lies, not copied by reading it.
+            TCellInfo* lent = FBorrows ? FGrid->SheetFile().LentCell(i) : nullptr;
+            TCellInfo* cell = lent ? lent : FGrid->GetCellByIndex(i);
             if (FGrid->CellChanged(cell, r, c)) {
-                At = {i - range.Shift, r, c, cell};
+                At = {i - range.Shift, r, c, cell, lent != nullptr};
                 return true;
             }
             if (FLetGo) FGrid->SheetFile().LetWrittenCellGo(i);
@@ -511,6 +513,14 @@ TCellInfo* TGridBodyWriter::TakePlainCell(const TCellAt& At, TCustomRyxGrid* Des
     // the whole sheet is read: it goes by its record.
     if (FRetype || !At.Cell || !At.Cell->CopiesPlain()) return nullptr;
     const Integer index = At.Row * FGrid->GetCols() + At.Col;
+    if (At.Lent) {
+        // The reader's own cell, lent to this grid and never read here: it goes back as it is.
+        if (At.Cell->GetOwner() == Dest && At.Cell->GetRow() == Row && At.Cell->GetCol() == Col) {
+            FGrid->SheetFile().ForgetLentCell(index);
+            return At.Cell;
+        }
+        return At.Cell->PlainCopy(Dest, Row, Col, Blocks);
+    }
     if (FLetGo) {
         if (std::unique_ptr<TCellInfo> own = FGrid->SheetFile().TakeWrittenCell(index)) {
             own->MoveTo(Dest, Row, Col);
@@ -518,6 +528,12 @@ TCellInfo* TGridBodyWriter::TakePlainCell(const TCellAt& At, TCustomRyxGrid* Des
         }
     }
     return At.Cell->PlainCopy(Dest, Row, Col, Blocks);
+}
+
+bool TGridBodyWriter::LendCell(const TCellAt& At, TCustomRyxGrid& Dest, Integer Index) {
+    if (!FLend || FRetype || FLetGo || !At.Cell || At.Lent || !At.Cell->CopiesPlain()) return false;
+    if (Dest.GetCols() != FGrid->GetCols() || Index != At.Row * FGrid->GetCols() + At.Col) return false;
+    return Dest.SheetFile().BorrowCell(Index, At.Cell, *FGrid);
 }
 
 void TGridBodyWriter::PutCellFrames(const TCellAt& At, std::string& Out) {
@@ -713,9 +729,18 @@ bool TGridExchange::LoadGridFile(TStream* Stream) {
 }
 
 void TGridExchange::LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows, bool SourceGoes) {
+    CopyGrid(Source, SaveAllRows, SourceGoes, false);
+}
+
+void TGridExchange::BorrowFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) {
+    CopyGrid(Source, SaveAllRows, false, true);
+}
+
+void TGridExchange::CopyGrid(TCustomRyxGrid* Source, bool SaveAllRows, bool SourceGoes, bool Borrow) {
     TGridBodyWriter source(Source, SaveAllRows);
     if (RefusedWhileBound(&G)) return;
     if (SourceGoes) source.LetCellsGo();
+    if (Borrow) source.LendCells();
     // The body carries everything but the cells, which are copied straight from the source
     // once the rest is read: no record of a cell is made and parsed that need not be.
     source.LeaveCellsOut();
@@ -767,7 +792,7 @@ bool TGridExchange::LoadFromBody(TGridBodyReader& Body, TGridBodyWriter* Cells) 
             else ReadGridBlock(Body, version, numberMarks);
             TLaterFrames later;
             ReadFrames(Body, version, *shape, later);
-            if (Cells) CopyCells(*Cells, version, later);
+            if (Cells) CopyCells(*Cells, version, later, kept);
             RetypeReadNumbers(numberMarks);
             giveBack.Armed = false;
             LetSheetGo(kept);
@@ -1050,20 +1075,23 @@ bool TGridExchange::PlainCellsMadeApart() const {
            TCustomRyxGrid::TCellState(G).IsUpdating() && G.GetCols() > 0;
 }
 
-void TGridExchange::CopyCells(TGridBodyWriter& Source, Integer Version, TLaterFrames& Later) {
+void TGridExchange::CopyCells(TGridBodyWriter& Source, Integer Version, TLaterFrames& Later, TSheetAside& Kept) {
     // In the body's order, as ReadFrameRun takes the frames on one thread: a plain cell made
-    // into its slot while that is empty, any other read from its frames.
+    // into (or lent to) its slot while that is empty, any other read from its frames.
     const Integer count = G.GetCellCount(), cols = G.GetCols();
     const bool apart = Version >= 9 && PlainCellsMadeApart();
     TBlockBatch blocks(TCellInfo::Pool());
-    void** slots = G.SheetFile().CellSlots();
+    TCustomRyxGrid::TSheetFile& sheet = G.SheetFile();
     std::string frames;
     TGridBodyWriter::TCellAt at;
     while (Source.NextCell(at)) {
         const Integer index = at.Index;
-        if (apart && index >= 0 && index < count && index < G.GetCellCount() && !slots[index]) {
+        if (apart && index >= 0 && index < count && index < G.GetCellCount() && sheet.SlotVacant(index)) {
+            if (Source.LendCell(at, G, index)) continue;
             if (TCellInfo* made = Source.TakePlainCell(at, &G, index / cols, index % cols, blocks)) {
-                slots[index] = made;
+                // A cell the grid lent comes back: the sheet set aside holds it too.
+                if (at.Lent && made == at.Cell) Kept.SharesCells = true;
+                sheet.PutMadeCell(index, made);
                 continue;
             }
         }
@@ -1072,9 +1100,8 @@ void TGridExchange::CopyCells(TGridBodyWriter& Source, Integer Version, TLaterFr
         TFrameRun::TFrameAt frame;
         size_t used = 0;
         while (TFrameRun::NextFrame(frames, used, frame))
-            G.SheetFile().ReadFrame(frame.Index, reinterpret_cast<const Byte*>(frames.data() + frame.At),
-                                    frame.Length, count, Version, Later);
-        slots = G.SheetFile().CellSlots();
+            sheet.ReadFrame(frame.Index, reinterpret_cast<const Byte*>(frames.data() + frame.At), frame.Length, count,
+                            Version, Later);
     }
 }
 

@@ -62,12 +62,17 @@ public:
     // NextCell, each as its record's reader would make it (TakePlainCell) or from its frames
     // (PutCellFrames), in the body's order.
     void LeaveCellsOut() { FCellsOut = true; }
+    // With LeaveCellsOut, for a reader that keeps the grid's plain cells at their places: they
+    // are lent to it rather than copied (LendCell).
+    void LendCells() { FLend = true; }
     // A position whose frames the body holds: its index in the body's sheet, and its row,
-    // column and cell object (nil for none) in the grid.
+    // column and cell object (nil for none) in the grid. Lent: the cell is one the grid
+    // borrowed from the grid the body is read into, still the lender's and unchanged here.
     struct TCellAt {
         Integer Index;
         Integer Row, Col;
         TCellInfo* Cell;
+        bool Lent = false;
     };
     // The next such position, false after the last. A position passed over is let go at once
     // (LetCellsGo), one taken once TakePlainCell or PutCellFrames has it.
@@ -77,6 +82,10 @@ public:
     // when it is given away and nothing else points to it, else a copy made of Blocks. Nil for
     // any other record, for PutCellFrames to give.
     TCellInfo* TakePlainCell(const TCellAt& At, TCustomRyxGrid* Dest, Integer Row, Integer Col, TBlockBatch& Blocks);
+    // With LendCells: slot Index of Dest, vacant, borrows At's cell, a plain one at the same
+    // place of a grid of the same shape (TCustomRyxGrid::TSheetFile::BorrowCell); false leaves
+    // it to TakePlainCell.
+    bool LendCell(const TCellAt& At, TCustomRyxGrid& Dest, Integer Index);
     // The frames of At as the body holds them (its record, its number format), appended to Out.
     void PutCellFrames(const TCellAt& At, std::string& Out);
 
@@ -92,6 +101,7 @@ private:
     TCustomRyxGrid* FGrid;
     bool FLetGo = false;
     bool FCellsOut = false;
+    bool FLend = false;
     // The number texts of this process's separators go into the file in the file's.
     TNumberSeparators FSeparators;
     bool FRetype;
@@ -110,6 +120,8 @@ private:
     std::string FPiece;
     // One record's values, their texts' room kept from cell to cell.
     std::unique_ptr<TCellRecordValues> FValues;
+    // The grid holds cells borrowed from another (no loan begins while a body is made).
+    const bool FBorrows;
     // By column, made on first use: the values of a bare cell there, from which the records
     // of the column's bare cells are made without asking each of them every field.
     struct TBareColumn;

@@ -100,6 +100,8 @@ void TCustomRyxGrid::TShape::InternalSetCols(TCustomRyxGrid& G, Integer Value) {
 void TCustomRyxGrid::TShape::ClearItem(TCustomRyxGrid& G) {
     G.FLeftTop = G.FRightBottom = G.FFixLeftTop = G.FFixRightBottom = RowCol(0, 0);
     if (G.FCellList) {
+        // Cells borrowed from another grid stay that grid's.
+        G.FCellList->ForgetAllLent();
         // Every cell goes, so the lists that refer to cells go as a whole first.
         if (G.FMergeCells) G.FMergeCells->Clear();
         if (G.FFormulas) G.FFormulas->Clear();

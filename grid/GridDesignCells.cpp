@@ -51,8 +51,9 @@ bool TCustomRyxGrid::DesignCells(bool InternalDesign, const WideString& AFileNam
         design->LoadFromFile(AFileName);
     } else {
         design->Clear();
-        // Read as it is made: the grid is never held a third time as a whole body.
-        design->ExchangePart().LoadFromGrid(this, SavesAllRows(this), false);
+        // Read as it is made: the grid is never held a third time as a whole body. The cells
+        // the design never reads stay this grid's, lent to it.
+        design->ExchangePart().BorrowFromGrid(this, SavesAllRows(this));
         TDataSource* body = GetDataSource();
         TDataSource* master = GetMasterDataSource();
         if (body && body->GetDataSet()) design->SetDataSource(body);

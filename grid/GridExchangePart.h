@@ -20,6 +20,11 @@ public:
     // SourceGoes: Source is given away, and its cells go as they are read (the Cell Designer's
     // grid as its design comes back).
     virtual void LoadFromGrid(TCustomRyxGrid* Source, bool SaveAllRows, bool SourceGoes) = 0;
+    // LoadFromGrid with Source staying, which lends its plain cells instead of having them
+    // copied: each is copied here when first read, or when Source changes its place; those
+    // never read go back to Source as they are when this grid is given back to it with
+    // LoadFromGrid (the Cell Designer's grid, opened on Source and closed with OK).
+    virtual void BorrowFromGrid(TCustomRyxGrid* Source, bool SaveAllRows) = 0;
     virtual void SaveToFile(const WideString& FileName, bool SaveAllRows) = 0;
     virtual bool LoadFromFile(const WideString& FileName) = 0;
 

@@ -254,6 +254,12 @@ void TCustomRyxGrid::TSheetFile::FreeSheetAside(TSheetAside& Kept) {
         TSheetAside& Kept;
         ~TSwapBack() { File->SwapSheet(Kept); }
     } back{this, Kept};
+    // A cell both sheets hold at its place is the one the grid keeps.
+    if (Kept.SharesCells) {
+        const Integer n = std::min(G.FCellList->GetCount(), Kept.CellList->GetCount());
+        for (Integer i = 0; i < n; ++i)
+            if (TCellInfo* c = G.FCellList->Get(i); c && c == Kept.CellList->Get(i)) G.FCellList->Put(i, nullptr);
+    }
     TShape::ClearItem(G);
     TShape::ClearColumnObj(G);
 }
@@ -613,6 +619,21 @@ void TCustomRyxGrid::TSheetFile::ReadGridProperties(TRecordReader& r, Integer Ve
 // --- Frames ---------------------------------------------------------------------------------------
 
 void** TCustomRyxGrid::TSheetFile::CellSlots() { return G.FCellList->GetList(); }
+
+bool TCustomRyxGrid::TSheetFile::SlotVacant(Integer Index) const { return G.FCellList->Vacant(Index); }
+
+void TCustomRyxGrid::TSheetFile::PutMadeCell(Integer Index, TCellInfo* Cell) { G.FCellList->Put(Index, Cell); }
+
+bool TCustomRyxGrid::TSheetFile::BorrowCell(Integer Index, TCellInfo* Cell, TCustomRyxGrid& Lender) {
+    if (&Lender == &G || G.FCols != Lender.FCols || G.FRows != Lender.FRows || !Lender.FCellList) return false;
+    return G.FCellList->Borrow(Index, Cell, *Lender.FCellList, &G, G.FCols);
+}
+
+bool TCustomRyxGrid::TSheetFile::BorrowsCells() const { return G.FCellList && G.FCellList->Borrows(); }
+
+TCellInfo* TCustomRyxGrid::TSheetFile::LentCell(Integer Index) const { return G.FCellList->PeekLent(Index); }
+
+void TCustomRyxGrid::TSheetFile::ForgetLentCell(Integer Index) { G.FCellList->ForgetLent(Index); }
 
 TCellInfo* TCustomRyxGrid::TSheetFile::WrittenCellThatMayGo(Integer Index) const {
     TCellInfo* c = G.FCellList->Get(Index);

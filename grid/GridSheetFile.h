@@ -52,6 +52,9 @@ struct TSheetAside {
     Integer Row = -1, Col = -1, SaveIndex = -1, FocusIndex = -1;
     TRowCol SelBegin, SelEnd;
     Integer HorzPosition = 0, VertPosition = 0;
+    // Cells of this sheet the grid's new one took back at their places (a design given back
+    // holding cells the grid had lent it): freeing either sheet leaves them to the other.
+    bool SharesCells = false;
 };
 
 // The frames that change more than the sheet, kept in the file's order.
@@ -104,6 +107,19 @@ public:
     /// The slots of the cell list (row x GetCols() + column), for a reader that fills empty
     /// ones with the cells it made.
     void** CellSlots();
+    /// Slot Index holds no cell, not even a borrowed one.
+    bool SlotVacant(Integer Index) const;
+    /// A cell made for vacant slot Index put there.
+    void PutMadeCell(Integer Index, TCellInfo* Cell);
+    /// Vacant slot Index borrows Cell, the cell at Index of Lender, a grid of this one's shape,
+    /// until this grid reads or changes it (TCellList); false when it cannot.
+    bool BorrowCell(Integer Index, TCellInfo* Cell, TCustomRyxGrid& Lender);
+    /// Whether any slot holds a borrowed cell.
+    bool BorrowsCells() const;
+    /// The lender's cell slot Index borrows; nil when it holds none.
+    TCellInfo* LentCell(Integer Index) const;
+    /// Slot Index hands its borrowed cell back, uncopied, and holds nothing then.
+    void ForgetLentCell(Integer Index);
     /// Frees the cell object at Index of a grid given away as its file is made, once its record
     /// is written, so that its room serves the grid the file is read into: only a bare cell that
     /// nothing else of the sheet points to (no formula, no merged area, no open editor).

@@ -256,17 +256,22 @@ protected:
         const std::vector<std::string> cells = Sheet(loaded.get());
         loaded->UpdateFormula(true);
         const std::vector<std::string> calculated = Sheet(loaded.get());
-        for (int way = 0; way < 3; ++way) {
-            const bool goes = way == 1;
-            SCOPED_TRACE(way == 0 ? "kept" : way == 1 ? "given away" : "into a grid with a sheet");
+        for (int way = 0; way < 5; ++way) {
+            const bool goes = way == 1, borrows = way >= 3;
+            SCOPED_TRACE(way == 0   ? "kept"
+                         : way == 1 ? "given away"
+                         : way == 2 ? "into a grid with a sheet"
+                         : way == 3 ? "lent"
+                                    : "lent to a grid with a sheet");
             std::unique_ptr<TProbeGrid> from = MakeGrid();
             Build(from.get());
             std::unique_ptr<TProbeGrid> copy = MakeGrid();
-            if (way == 2) {
+            if (way == 2 || way == 4) {
                 EveryKind(copy.get());
                 copy->Cells(1, 1)->SetText(u"=B1+1");
             }
-            copy->ExchangePart().LoadFromGrid(from.get(), SaveAllRows, goes);
+            if (borrows) copy->ExchangePart().BorrowFromGrid(from.get(), SaveAllRows);
+            else copy->ExchangePart().LoadFromGrid(from.get(), SaveAllRows, goes);
             EXPECT_TRUE(Shown().empty());
             EXPECT_TRUE(SheetIsSound(copy.get()));
             EXPECT_TRUE(SameBytes(Save(copy.get()), bytes));
@@ -279,9 +284,38 @@ protected:
             if (!goes) {
                 EXPECT_TRUE(SameBytes(Save(from.get(), false, SaveAllRows), file));
             }
+            // Each way's copy outlives its source; a lent one keeps copies of what it read.
             from.reset();
             copy->UpdateFormula(true);
             EXPECT_EQ(Sheet(copy.get()), calculated);
+        }
+        CheckGivenBack(Build, SaveAllRows);
+    }
+    // A copy the source lent its cells to, given back to the source as the Cell Designer gives
+    // its design back on OK, untouched or with its last row's first cell changed: the source
+    // comes back as it does from a copy of its own.
+    void CheckGivenBack(const TBuild& Build, bool SaveAllRows) {
+        for (bool changed : {false, true}) {
+            SCOPED_TRACE(changed ? "lent, changed and given back" : "lent and given back");
+            std::string bytes[2];
+            std::vector<std::string> cells[2];
+            for (int lent = 0; lent < 2; ++lent) {
+                std::unique_ptr<TProbeGrid> from = MakeGrid();
+                Build(from.get());
+                std::unique_ptr<TProbeGrid> copy = MakeGrid();
+                if (lent) copy->ExchangePart().BorrowFromGrid(from.get(), SaveAllRows);
+                else copy->ExchangePart().LoadFromGrid(from.get(), SaveAllRows, false);
+                if (changed && copy->GetRows() > 0 && copy->GetCols() > 0)
+                    copy->Cells(copy->GetRows() - 1, 0)->SetText(u"changed");
+                from->ExchangePart().LoadFromGrid(copy.get(), SaveAllRows, true);
+                copy.reset();
+                EXPECT_TRUE(Shown().empty());
+                EXPECT_TRUE(SheetIsSound(from.get()));
+                bytes[lent] = Save(from.get());
+                cells[lent] = Sheet(from.get());
+            }
+            EXPECT_TRUE(SameBytes(bytes[1], bytes[0]));
+            EXPECT_EQ(cells[1], cells[0]);
         }
     }
 };
@@ -337,6 +371,127 @@ TEST_F(GridCopy, UnderOtherNumberSeparatorsAGridCopiesAsItsFileLoads) {
         CheckCopies(s.Name, figures, true);
         CheckCopies(std::string(s.Name) + " without the body", figures, false);
     }
+}
+
+namespace {
+
+// Plain texts, a formula reading none of them, and a formatted cell.
+void Ledger(TCustomRyxGrid* G) {
+    G->SetRows(40);
+    G->SetCols(6);
+    for (Integer r = 0; r < 40; ++r)
+        for (Integer c = 0; c < 6; ++c) G->Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c));
+    G->Cells(0, 5)->SetText(u"=2*21");
+    G->Cells(1, 4)->SetBackColor(TColor(0x00FF00));
+}
+
+}  // namespace
+
+// The Cell Designer's grid borrows the plain cells of the grid it opens on: those it never reads
+// go back on OK as the very cells they were, no copy made either way; a cell it reads becomes
+// its own copy, and one it changes comes back changed.
+TEST_F(GridCopy, LentCellsNeverReadGoBackAsTheVeryCells) {
+    std::unique_ptr<TProbeGrid> from = MakeGrid();
+    Ledger(from.get());
+    std::vector<TCellInfo*> own;
+    for (Integer i = 0; i < from->GetCellCount(); ++i) own.push_back(from->GetCellByIndex(i));
+    std::unique_ptr<TProbeGrid> copy = MakeGrid();
+    copy->ExchangePart().BorrowFromGrid(from.get(), true);
+    EXPECT_EQ(copy->GetCellText(7, 2), u"r7c2");   // read: the copy's own from now on
+    EXPECT_NE(copy->PeekCell(7, 2), own[7 * 6 + 2]);
+    copy->Cells(9, 3)->SetText(u"changed");
+    EXPECT_EQ(from->GetCellText(9, 3), u"r9c3");   // the lender's cell is not the copy's
+    from->ExchangePart().LoadFromGrid(copy.get(), true, true);
+    copy.reset();
+    EXPECT_TRUE(SheetIsSound(from.get()));
+    for (Integer i = 0; i < from->GetCellCount(); ++i) {
+        const Integer r = i / 6, c = i % 6;
+        TCellInfo* cell = from->GetCellByIndex(i);
+        ASSERT_NE(cell, nullptr) << i;
+        EXPECT_EQ(cell->GetText(), r == 9 && c == 3   ? WideString(u"changed")
+                                   : r == 0 && c == 5 ? WideString(u"=2*21")
+                                                      : u"r" + IntToStr(r) + u"c" + IntToStr(c));
+        // Past the first rows, which the grid reads itself (its current cell, the formula and
+        // the formatted cell with their neighbours), all but the cell read and the one changed.
+        if (r >= 2 && !(r == 7 && c == 2) && !(r == 9 && c == 3)) {
+            EXPECT_EQ(cell, own[size_t(i)]) << r << ", " << c;
+        }
+    }
+    EXPECT_EQ(from->CellDisplayText(0, 5), u"42");
+    EXPECT_EQ(from->PeekCell(1, 4)->GetBackColor(), TColor(0x00FF00));
+}
+
+// Whatever the lender does while its cells are lent, or the borrower to its own shape, each
+// grid stays whole: a change of the lender's shape has the borrower copy every cell it still
+// borrows first, so that it holds the sheet as it was lent, and so does a change of the
+// borrower's shape, or the lender going first; the borrower going first leaves the lender as
+// it was.
+TEST_F(GridCopy, ALoanSurvivesWhateverEitherGridDoes) {
+    struct TStep {
+        const char* Name;
+        std::function<void(std::unique_ptr<TProbeGrid>& From, TCustomRyxGrid* Copy)> Do;
+        bool CopyChanges;   // the step changes the borrower, and an eager copy alike
+    };
+    const TStep steps[] = {
+        {"the lender deletes a row", [](auto& F, auto*) { F->DeleteRow(2); }, false},
+        {"the lender inserts a column", [](auto& F, auto*) { F->InsertCol(1, 2); }, false},
+        {"the lender is cleared", [](auto& F, auto*) { F->Clear(); }, false},
+        {"the lender gets another shape", [](auto& F, auto*) { F->SetRows(3); }, false},
+        {"the lender goes", [](auto& F, auto*) { F.reset(); }, false},
+        {"the lender loads a file", [this](auto& F, auto*) { Load(F.get(), Save(F.get())); }, false},
+        {"the borrower deletes a row", [](auto&, auto* C) { C->DeleteRow(4); }, true},
+        {"the borrower inserts rows", [](auto&, auto* C) { C->InsertRow(3, 2, false); }, true},
+        {"the borrower inserts a column", [](auto&, auto* C) { C->InsertCol(0, 1); }, true},
+        {"the borrower is cleared", [](auto&, auto* C) { C->Clear(); }, true},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        std::unique_ptr<TProbeGrid> from = MakeGrid();
+        Ledger(from.get());
+        const std::string lent = Save(from.get());
+        std::unique_ptr<TProbeGrid> eager = MakeGrid(), copy = MakeGrid();
+        eager->ExchangePart().LoadFromGrid(from.get(), true, false);
+        copy->ExchangePart().BorrowFromGrid(from.get(), true);
+        EXPECT_EQ(copy->GetCellText(3, 3), u"r3c3");
+        step.Do(from, copy.get());
+        if (step.CopyChanges) step.Do(from, eager.get());
+        EXPECT_TRUE(SheetIsSound(copy.get()));
+        EXPECT_EQ(Sheet(copy.get()), Sheet(eager.get()));
+        EXPECT_TRUE(SameBytes(Save(copy.get()), Save(eager.get())));
+        if (from) {
+            EXPECT_TRUE(SheetIsSound(from.get()));
+            if (step.CopyChanges) {
+                EXPECT_TRUE(SameBytes(Save(from.get()), lent));
+            }
+        }
+        // Either order of going: the copy first, as a design cancelled.
+        copy.reset();
+        if (from && from->GetRows() > 0) {
+            from->Cells(0, 0)->SetText(u"after");
+            EXPECT_EQ(from->GetCellText(0, 0), u"after");
+            if (step.CopyChanges) {
+                EXPECT_EQ(from->GetCellText(39, 1), u"r39c1");
+            }
+        }
+    }
+}
+
+// The lender's own cells changed in place while lent are read by the borrower as they are then:
+// a text, and a plain cell made a formula, which the borrower copies whole and calculates.
+TEST_F(GridCopy, ALentCellChangedInPlaceIsReadAsItIsThen) {
+    std::unique_ptr<TProbeGrid> from = MakeGrid();
+    Ledger(from.get());
+    std::unique_ptr<TProbeGrid> copy = MakeGrid();
+    copy->ExchangePart().BorrowFromGrid(from.get(), true);
+    from->PeekCell(5, 1)->SetText(u"typed meanwhile");
+    from->PeekCell(6, 1)->SetText(u"=20+1");
+    EXPECT_EQ(copy->GetCellText(5, 1), u"typed meanwhile");
+    EXPECT_EQ(copy->PeekCell(6, 1)->GetText(), u"=20+1");
+    copy->UpdateFormula(true);
+    EXPECT_EQ(copy->CellDisplayText(6, 1), u"21");
+    EXPECT_TRUE(SheetIsSound(copy.get()));
+    from.reset();
+    EXPECT_EQ(copy->GetCellText(39, 5), u"r39c5");
 }
 
 // A grid bound to a dataset with records keeps its body rows there: the copy takes the title
