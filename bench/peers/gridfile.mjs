@@ -104,6 +104,15 @@ function compare(dir, rounds) {
              first_peak_over_grid: round2(Math.max(...design.map((d) => d.first_peak_over_grid))),
              load: design.map((d) => d.load) });
   }
+  // Each round's first opening, in its fresh process, against the load after it there.
+  const firstRuns = design.map((d) => d.first_to_first_paint_cpu_ms);
+  const firstLoads = design.map((d) => d.first_file_load_cpu_ms);
+  const firstMs = median(firstRuns), firstLoadMs = median(firstLoads);
+  report('DesignCells to first paint, a fresh process', firstMs, 'grid-file load of the same grid after it',
+         firstLoadMs, 'ratio >= 1', firstLoadMs / firstMs >= 1, {
+           clock: 'cpu', runs: rounds, ours_runs_ms: firstRuns.map(round2), peer_runs_ms: firstLoads.map(round2),
+           first_peak_over_grid: round2(Math.max(...design.map((d) => d.first_peak_over_grid))),
+           load: design.map((d) => d.load) });
 }
 
 const [dir, rounds] = process.argv.slice(2);
