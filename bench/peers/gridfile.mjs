@@ -87,9 +87,8 @@ function compare(dir, rounds) {
   for (const [stage, key] of [['to first paint', 'to_first_paint'], ['back on OK', 'apply_back']]) {
     const oursRuns = design.map((d) => d[`${key}_cpu_ms`]);
     const oursMs = median(oursRuns), peerMs = median(loadCpu);
-    report(`DesignCells ${stage}`, oursMs, 'grid-file load of the same grid', peerMs,
-           `ratio >= 1 and peak <= ${DESIGNER_PEAK_OVER_GRID}x the grid's memory`,
-           peerMs / oursMs >= 1 && peakOverGrid <= DESIGNER_PEAK_OVER_GRID, {
+    report(`DesignCells ${stage}`, oursMs, 'grid-file load of the same grid', peerMs, 'ratio >= 1',
+           peerMs / oursMs >= 1, {
              clock: 'cpu', runs: rounds,
              ours_wall_ms: round2(median(design.map((d) => d[`${key}_ms`]))),
              peer_wall_ms: round2(median(design.map((d) => d.file_load_ms))),
@@ -104,6 +103,14 @@ function compare(dir, rounds) {
              first_peak_over_grid: round2(Math.max(...design.map((d) => d.first_peak_over_grid))),
              load: design.map((d) => d.load) });
   }
+  // The memory goal on a row of its own: the worst opening's peak, and the first opening's,
+  // which finds no memory a former run of the process left.
+  const firstPeak = Math.max(...design.map((d) => d.first_peak_over_grid));
+  console.log(JSON.stringify({
+    workload: 'DesignCells peak resident size', ours_ms: null, ours_x: round2(peakOverGrid),
+    first_x: round2(firstPeak), peer: null, peer_ms: null, ratio: null,
+    goal: `<= ${DESIGNER_PEAK_OVER_GRID}x the grid's share of the process`,
+    met: peakOverGrid <= DESIGNER_PEAK_OVER_GRID, runs: rounds, load: design.map((d) => d.load) }));
   // Each round's first opening, in its fresh process, against the load after it there.
   const firstRuns = design.map((d) => d.first_to_first_paint_cpu_ms);
   const firstLoads = design.map((d) => d.first_file_load_cpu_ms);

@@ -72,7 +72,11 @@ def main(paths):
             with_goal += 1
             met += bool(r.get("met"))
         flag = "–" if r.get("met") is None else "yes" if r["met"] else "**no**"
-        ours = duration(r["ours_ms"], clock)
+        # A size over the grid's rather than a time: the worst run's, the first's beside it.
+        if "ours_x" in r:
+            ours = f"{r['ours_x']:.2f}× the grid's, the first opening {r['first_x']:.2f}×"
+        else:
+            ours = duration(r["ours_ms"], clock)
         peer = "–" if r.get("peer") is None else f"{r['peer']}: {duration(r['peer_ms'], clock)}"
         # A CPU time with the wall's beside it, where the row has both.
         if clock == "cpu" and "ours_wall_ms" in r:
