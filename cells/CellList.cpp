@@ -93,7 +93,7 @@ void TCellList::Put(Integer Index, TCellInfo* Cell) {
         if (FLoan->Borrower == this) {
             // What the slot borrowed goes back uncopied: the slot is given something else.
             ForgetLent(Index);
-        } else if (FLoan->Borrower->PeekLent(Index) == FList[Index]) {
+        } else if (TCellInfo* lent = FLoan->Borrower->PeekLent(Index); lent && lent == FList[Index]) {
             // The lender's cell there is about to leave it: the borrower copies it first.
             FLoan->Borrower->Settle(Index);
         }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -375,12 +376,13 @@ TEST_F(GridCopy, UnderOtherNumberSeparatorsAGridCopiesAsItsFileLoads) {
 
 namespace {
 
-// Plain texts, a formula reading none of them, and a formatted cell.
+// Plain texts but for one slot never made, a formula reading none of them, and a formatted cell.
 void Ledger(TCustomRyxGrid* G) {
     G->SetRows(40);
     G->SetCols(6);
     for (Integer r = 0; r < 40; ++r)
-        for (Integer c = 0; c < 6; ++c) G->Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c));
+        for (Integer c = 0; c < 6; ++c)
+            if (r != 2 || c != 3) G->Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c));
     G->Cells(0, 5)->SetText(u"=2*21");
     G->Cells(1, 4)->SetBackColor(TColor(0x00FF00));
 }
@@ -407,6 +409,10 @@ TEST_F(GridCopy, LentCellsNeverReadGoBackAsTheVeryCells) {
     for (Integer i = 0; i < from->GetCellCount(); ++i) {
         const Integer r = i / 6, c = i % 6;
         TCellInfo* cell = from->GetCellByIndex(i);
+        if (r == 2 && c == 3) {
+            EXPECT_EQ(cell, nullptr);
+            continue;
+        }
         ASSERT_NE(cell, nullptr) << i;
         EXPECT_EQ(cell->GetText(), r == 9 && c == 3   ? WideString(u"changed")
                                    : r == 0 && c == 5 ? WideString(u"=2*21")
@@ -433,6 +439,7 @@ TEST_F(GridCopy, ALoanSurvivesWhateverEitherGridDoes) {
         bool CopyChanges;   // the step changes the borrower, and an eager copy alike
     };
     const TStep steps[] = {
+        {"the lender makes a cell where it had none", [](auto& F, auto*) { F->Cells(2, 3)->SetText(u"made"); }, false},
         {"the lender deletes a row", [](auto& F, auto*) { F->DeleteRow(2); }, false},
         {"the lender inserts a column", [](auto& F, auto*) { F->InsertCol(1, 2); }, false},
         {"the lender is cleared", [](auto& F, auto*) { F->Clear(); }, false},
@@ -492,6 +499,64 @@ TEST_F(GridCopy, ALentCellChangedInPlaceIsReadAsItIsThen) {
     EXPECT_TRUE(SheetIsSound(copy.get()));
     from.reset();
     EXPECT_EQ(copy->GetCellText(39, 5), u"r39c5");
+}
+
+// Random changes on either side of a loan, the copy given back and lent again, either grid going
+// first: both sheets stay sound at every step, and the sanitizers find no cell used after it went.
+TEST_F(GridCopy, RandomChangesOnEitherSideOfALoanKeepBothSheetsSound) {
+    std::mt19937 rng(12345);
+    auto row = [&rng](TCustomRyxGrid* G) { return G->GetRows() > 0 ? Integer(rng() % unsigned(G->GetRows())) : 0; };
+    auto col = [&rng](TCustomRyxGrid* G) { return G->GetCols() > 0 ? Integer(rng() % unsigned(G->GetCols())) : 0; };
+    using TGrids = std::unique_ptr<TProbeGrid>;
+    // Each step does nothing where it cannot apply; the lender's are skipped once it has gone.
+    const std::vector<std::function<void(TGrids& From, TGrids& Copy)>> lenderSteps = {
+        [&](TGrids& F, TGrids&) { if (F->GetRows() > 1) F->DeleteRow(row(F.get())); },
+        [&](TGrids& F, TGrids&) { if (F->GetRows() > 0) F->InsertRow(row(F.get()), 1, false); },
+        [&](TGrids& F, TGrids&) { if (F->GetCols() > 0) F->InsertCol(col(F.get()), 1); },
+        [&](TGrids& F, TGrids&) {
+            if (TCellInfo* c = F->PeekCell(row(F.get()), col(F.get()))) c->SetText(rng() % 2 ? u"=2*3" : u"x");
+        },
+        [&](TGrids& F, TGrids&) { if (F->GetRows() > 0) F->Cells(row(F.get()), col(F.get()))->SetText(u"new"); },
+        [&](TGrids& F, TGrids&) { if (rng() % 4 == 0) F.reset(); },
+        [&](TGrids& F, TGrids&) { if (rng() % 5 == 0) F->Clear(); },
+        [&](TGrids& F, TGrids& C) {
+            if (C->GetRows() == 0 || rng() % 3) return;
+            F->ExchangePart().LoadFromGrid(C.get(), true, true);   // OK
+            C = MakeGrid();
+            C->ExchangePart().BorrowFromGrid(F.get(), true);
+        },
+    };
+    const std::vector<std::function<void(TGrids& Copy)>> borrowerSteps = {
+        [&](TGrids& C) { if (C->GetRows() > 0) (void)C->GetCellText(row(C.get()), col(C.get())); },
+        [&](TGrids& C) { if (C->GetRows() > 0) C->Cells(row(C.get()), col(C.get()))->SetText(u"c"); },
+        [&](TGrids& C) { if (C->GetRows() > 0) C->Cells(row(C.get()), col(C.get()))->SetBackColor(TColor(0xFF)); },
+        [&](TGrids& C) { if (C->GetRows() > 1) C->DeleteRow(row(C.get())); },
+        [&](TGrids& C) { if (C->GetRows() > 0) C->InsertRow(row(C.get()), 2, true); },
+        [&](TGrids& C) { (void)Save(C.get()); },
+    };
+    for (int round = 0; round < 80; ++round) {
+        TGrids from = MakeGrid();
+        const Integer rows = 5 + Integer(rng() % 20), cols = 2 + Integer(rng() % 6);
+        from->SetRows(rows);
+        from->SetCols(cols);
+        for (Integer r = 0; r < rows; ++r)
+            for (Integer c = 0; c < cols; ++c)
+                if (rng() % 4) from->Cells(r, c)->SetText(u"v" + IntToStr(r) + u"_" + IntToStr(c));
+        if (rng() % 3 == 0) from->Cells(0, 0)->SetText(u"=1+2");
+        if (rng() % 3 == 0) from->MergeCells(1, 0, 2, 1);
+        TGrids copy = MakeGrid();
+        copy->ExchangePart().BorrowFromGrid(from.get(), true);
+        for (int step = 0; step < 12; ++step) {
+            const size_t k = rng() % (lenderSteps.size() + borrowerSteps.size());
+            if (k >= lenderSteps.size()) borrowerSteps[k - lenderSteps.size()](copy);
+            else if (from) lenderSteps[k](from, copy);
+            ASSERT_TRUE(SheetIsSound(copy.get())) << "round " << round << ", step " << step << ", " << k;
+            if (from) {
+                ASSERT_TRUE(SheetIsSound(from.get())) << "round " << round << ", step " << step << ", " << k;
+            }
+        }
+        if (rng() % 2) copy.reset();   // as a design cancelled, before its grid goes
+    }
 }
 
 // A grid bound to a dataset with records keeps its body rows there: the copy takes the title
