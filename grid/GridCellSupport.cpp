@@ -107,13 +107,7 @@ void TCustomRyxGrid::TCellSupport::RemoveColumnName(const WideString& Name, TRyx
     RemoveName(G.FColumnNameList.get(), Name, Holder);
 }
 
-void TCustomRyxGrid::TCellSupport::DropSwallowedMasters(TCellInfo* Grown) {
-    TRefList<TCellInfo>* list = G.FMergeCells.get();
-    for (Integer i = list->GetCount() - 1; i >= 0; --i) {
-        auto* m = list->Get(i);
-        if (m && m != Grown && (!m->GetNeedDraw() || (m->GetRows() < 2 && m->GetCols() < 2))) list->Delete(i);
-    }
-}
+void TCustomRyxGrid::TCellSupport::DropSwallowedMasters(TCellInfo* Grown) { G.FMergeCells->DropSwallowed(G, Grown); }
 
 // --- A column's width reaching the layout ----------------------------------------------------------
 

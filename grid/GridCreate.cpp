@@ -186,7 +186,7 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
         TFormulaSteps(*this).UnknownFormulaName(Name);
     };
 
-    FMergeCells = std::make_unique<TRefList<TCellInfo>>();
+    FMergeCells = std::make_unique<TMergeList>();
     FAutoHeightRows = std::make_unique<TObjList>();
     FNameList = std::make_unique<TNameList>(100, HashKey, nullptr);
 

@@ -54,17 +54,10 @@ void TCustomRyxGrid::MergeSelection() {
 
 // --- The merge list --------------------------------------------------------------------------------
 
-void TCustomRyxGrid::AddMergeCell(TCellInfo* Cell) {
-    if (Cell && FMergeCells->IndexOf(Cell) < 0) FMergeCells->Add(Cell);
-}
+void TCustomRyxGrid::AddMergeCell(TCellInfo* Cell) { FMergeCells->Add(Cell); }
 
 void TCustomRyxGrid::DeleteMergeCell(TCellInfo* Cell) {
-    if (!FMergeCells) return;
-    for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i)
-        if (FMergeCells->Get(i) == Cell) {
-            FMergeCells->Delete(i);
-            return;
-        }
+    if (FMergeCells) FMergeCells->Remove(Cell);
 }
 
 void TCustomRyxGrid::CalMergeCell() {
@@ -92,6 +85,7 @@ TCellInfo* TCustomRyxGrid::GetMergeCell(Integer Index) const { return FMergeCell
 void TCustomRyxGrid::TStructureSteps::MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols) {
     TCellInfo* master = G.Cells(R, C);
     if (!master) return;
+    G.FMergeCells->Forget();
     master->CheckNil();
     TCellRec& m = *master->GetData();
     m.FRows = static_cast<uint32_t>(Rows);
@@ -113,6 +107,7 @@ void TCustomRyxGrid::TStructureSteps::MakePartMaster(Integer R, Integer C, Integ
 
 void TCustomRyxGrid::DelRowOfMergeCell(Integer ARow, Integer Count) {
     if (!FMergeCells || Count < 1 || ErrorRow(ARow)) return;
+    FMergeCells->Forget();
     Count = std::min(Count, FRows - ARow);
     const Integer after = ARow + Count;   // the first row past the range
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
@@ -135,6 +130,7 @@ void TCustomRyxGrid::DelRowOfMergeCell(Integer ARow, Integer Count) {
 
 void TCustomRyxGrid::DelColOfMergeCell(Integer ACol, Integer Count) {
     if (!FMergeCells || Count < 1 || ErrorCol(ACol)) return;
+    FMergeCells->Forget();
     Count = std::min(Count, FCols - ACol);
     const Integer after = ACol + Count;
     for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
@@ -166,6 +162,7 @@ void TCustomRyxGrid::ResetRowOfMergeCell(Integer ARow, Integer /*ACount*/) {
 // keeps the lines before, the cell at the boundary in its first row (column) becomes the
 // master of the rest.
 void TCustomRyxGrid::TStructureSteps::CutMergedAreas(bool Rows, Integer Index) {
+    G.FMergeCells->Forget();
     for (Integer i = G.FMergeCells->GetCount() - 1; i >= 0; --i) {
         auto* m = G.FMergeCells->Get(i);
         if (!m || !m->GetData()) continue;

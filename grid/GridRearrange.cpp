@@ -133,10 +133,12 @@ void TCustomRyxGrid::TRearrange::ExchangeRows(Integer A, Integer B) {
         std::swap(slots[ia], slots[ib]);
         if (auto* cell = static_cast<TCellInfo*>(slots[ia])) {
             cell->SetRow(A);
+            G.FMergeCells->Forget();
             G.ResetCellFrame(cell);
         }
         if (auto* cell = static_cast<TCellInfo*>(slots[ib])) {
             cell->SetRow(B);
+            G.FMergeCells->Forget();
             G.ResetCellFrame(cell);
         }
     }
@@ -184,6 +186,7 @@ void TCustomRyxGrid::TRearrange::RotateCols(Integer lo, Integer pivot, Integer h
         for (Integer c = lo; c <= hi; ++c)
             if (auto* cell = static_cast<TCellInfo*>(row[c])) cell->SetCol(c);
     }
+    G.FMergeCells->Forget();
     G.FColumns->Rotate(lo, pivot, hi + 1);
     for (Integer c = lo; c <= hi; ++c) G.Columns(c)->FIndex = c;
 }
@@ -197,6 +200,7 @@ void TCustomRyxGrid::TRearrange::RotateRows(Integer lo, Integer pivot, Integer h
     for (Integer r = lo; r <= hi; ++r)
         for (Integer c = 0; c < G.FCols; ++c)
             if (auto* cell = static_cast<TCellInfo*>(slots[size_t(r) * w + size_t(c)])) cell->SetRow(r);
+    G.FMergeCells->Forget();
 }
 
 void TCustomRyxGrid::TRearrange::TakeTitleFooterRows(Integer AFrom, Integer ATo) {

@@ -21,33 +21,13 @@ namespace tarvex {
 // --- Blocks ----------------------------------------------------------------------------------------
 
 TCellArea TCustomRyxGrid::InternalGetSelection(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) const {
-    Integer top = std::min(ARow1, ARow2), bottom = std::max(ARow1, ARow2);
-    Integer left = std::min(ACol1, ACol2), right = std::max(ACol1, ACol2);
-    bool moved = true;
-    while (moved) {
-        moved = false;
-        for (Integer i = 0; i < FMergeCells->GetCount() && !moved; ++i) {
-            auto* m = FMergeCells->Get(i);
-            if (!m) continue;
-            const Integer r1 = m->GetRow(), c1 = m->GetCol();
-            const Integer r2 = r1 + m->GetRows() - 1, c2 = c1 + m->GetCols() - 1;
-            if (r2 < top || r1 > bottom || c2 < left || c1 > right) continue;
-            const Integer nt = std::min(top, r1), nb = std::max(bottom, r2);
-            const Integer nl = std::min(left, c1), nr = std::max(right, c2);
-            if (nt != top || nb != bottom || nl != left || nr != right) {
-                top = nt;
-                bottom = nb;
-                left = nl;
-                right = nr;
-                moved = true;
-            }
-        }
-    }
+    TCellArea a = FMergeCells->Widen({std::min(ARow1, ARow2), std::min(ACol1, ACol2), std::max(ARow1, ARow2),
+                                      std::max(ACol1, ACol2)});
     if (FOptions.Contains(agoRowSelect) && !Assigning) {
-        left = 0;
-        right = FCols - 1;
+        a.Col1 = 0;
+        a.Col2 = FCols - 1;
     }
-    return {top, left, bottom, right};
+    return a;
 }
 
 bool TCustomRyxGrid::Selected(Integer ARow, Integer ACol) const {

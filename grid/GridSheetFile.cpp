@@ -231,7 +231,7 @@ void TCustomRyxGrid::TSheetFile::SetSheetAside(TSheetAside& Kept) {
     Kept.CellList = std::make_unique<TCellList>();
     Kept.NameList = std::make_unique<TNameList>(100, HashKey, nullptr);
     Kept.ColumnNameList = std::make_unique<TNameList>(100, HashKey, nullptr);
-    Kept.MergeCells = std::make_unique<TRefList<TCellInfo>>();
+    Kept.MergeCells = std::make_unique<TMergeList>();
     Kept.AutoHeightRows = std::make_unique<TObjList>();
     Kept.Formulas = NewFormulaEngine(&G);
     Kept.Row = G.FRow;

@@ -44,7 +44,7 @@ struct TSheetAside {
     std::unique_ptr<TOwnedList<TRyxColumn>> Columns;
     std::unique_ptr<TCellList> CellList;
     std::unique_ptr<TNameList> NameList, ColumnNameList;
-    std::unique_ptr<TRefList<TCellInfo>> MergeCells;
+    std::unique_ptr<TMergeList> MergeCells;
     std::unique_ptr<TObjList> AutoHeightRows;
     std::unique_ptr<TFormulaEngine> Formulas;
     std::unique_ptr<TGridObjects> Objects;

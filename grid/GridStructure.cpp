@@ -395,6 +395,7 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     const Integer from = ARow * FCols;
     for (Integer i = from; i < oldCount; ++i)
         if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() + Count);
+    FMergeCells->Forget();
     TStructureSteps(*this).GrowCellList(static_cast<Int64>(FRows + Count) * FCols);
     void** a = FCellList->GetList();
     const size_t gap = static_cast<size_t>(Count) * FCols;
@@ -465,6 +466,7 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
 
     for (Integer i = 0; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i); c && c->GetCol() >= ACol) c->SetCol(c->GetCol() + Count);
+    FMergeCells->Forget();
     TStructureSteps(*this).InsertColumnSlots(ACol, Count);
     FCols += Count;
 
@@ -589,6 +591,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     CalTotalWH(1, ARow);
     for (Integer i = from; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i)) c->SetRow(c->GetRow() - 1);
+    FMergeCells->Forget();
     TStructureSteps(*this).RenameCoveredCells(true, ARow);
     JoinClosedEdge(this, true, ARow);
     // The formulas follow their cells before anything can recalculate them.
@@ -623,6 +626,7 @@ void TCustomRyxGrid::TShape::DeleteMarkedRows(TCustomRyxGrid& G, const std::vect
             if (top < 0) top = r;
         }
     if (removed == 0) return;
+    G.FMergeCells->Forget();
     // Areas that reach into rows that go keep the rows that stay, closed up; one whose
     // master goes passes to the first of them.
     for (Integer i = G.FMergeCells->GetCount() - 1; i >= 0; --i) {
@@ -659,6 +663,7 @@ void TCustomRyxGrid::TShape::DeleteMarkedRows(TCustomRyxGrid& G, const std::vect
     G.FCellList->SetCount(G.FRows * G.FCols);
     for (Integer i = top * G.FCols; i < G.FRows * G.FCols; ++i)
         if (TCellInfo* cell = G.FCellList->Get(i)) cell->SetRow(i / G.FCols);
+    G.FMergeCells->Forget();
     if (G.FRow >= G.FRows) G.FRow = G.FRows - 1;
     G.FFocusIndex = G.FRow >= 0 && G.FCol >= 0 ? G.FRow * G.FCols + G.FCol : -1;
     G.CalMergeCell();
@@ -708,6 +713,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     FCols = oldCols - 1;
     for (Integer i = 0; i < GetCellCount(); ++i)
         if (TCellInfo* c = FCellList->Get(i); c && c->GetCol() > ACol) c->SetCol(c->GetCol() - 1);
+    FMergeCells->Forget();
     TStructureSteps(*this).RenameCoveredCells(false, ACol);
     FColumns->Delete(ACol);
     JoinClosedEdge(this, false, ACol);

@@ -19,6 +19,7 @@
 #include "GridOutline.h"
 #include "GridTypes.h"
 #include "InplaceState.h"
+#include "MergeList.h"
 #include "MouseState.h"
 #include "PlainLines.h"
 #include "ScrollState.h"
@@ -1362,7 +1363,7 @@ protected:
     TRyxFindDialog* FFindDialog = nullptr;
     std::unique_ptr<TPicture> FBackGround, FScroll16Bitmap, FScroll18Bitmap;
     TWScroll* FWScroll = nullptr;
-    std::unique_ptr<TRefList<TCellInfo>> FMergeCells;
+    std::unique_ptr<TMergeList> FMergeCells;
     std::unique_ptr<TObjList> FAutoHeightRows;
     /// OLE objects, user controls and charts: none until the first is asked for.
     mutable std::unique_ptr<TGridObjectsLink> FObjects;
