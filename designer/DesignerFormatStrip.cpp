@@ -29,6 +29,10 @@ TFontStyles WithStyle(TFontStyles Style, TFontStyle Member, bool On) {
     return On ? Style.Include(Member) : Style.Exclude(Member);
 }
 
+// A key a size box's filter let through that may change its text: not Ctrl+A (select all),
+// Ctrl+C (copy) or Escape.
+bool ChangesSizeText(WideChar Key) { return Key != 0 && Key != 1 && Key != 3 && Key != 27; }
+
 // The fields of a menu item that its copy takes; its own items are copied the same way.
 void CopyMenuItem(TComponent* Owner, TMenuItem* Source, TMenuItem* Parent) {
     auto* item = new TMenuItem(Owner);
@@ -129,7 +133,7 @@ void TfrmDesign::cbbFontSizeChange(TObject*) {
 void TfrmDesign::cbbFontSizeKeyPress(TObject*, WideChar& Key) {
     MxFormatKeyPress(cbbFontSize->GetText(), cbbFontSize->GetSelStart(), cbbFontSize->GetSelLength(), Key, vtWord, 2,
                      false);
-    if (Key != 0) SetModifiedTrue();
+    if (ChangesSizeText(Key)) SetModifiedTrue();
 }
 
 void TfrmDesign::StyleClick(TSpeedButton* Button, TFontStyle Member) {
@@ -200,8 +204,14 @@ void TfrmDesign::ResizeLines(TRyxFlatEdit* Box, bool Columns) {
     for (Integer line = first; line <= last; ++line) resize(line);
 }
 
-void TfrmDesign::edtRowHeightChange(TObject*) { ResizeLines(edtRowHeight, false); }
-void TfrmDesign::edtColWidthChange(TObject*) { ResizeLines(edtColWidth, true); }
+// Leaving a box applies what was typed into it; one passed through holds the size in force,
+// which applied again would change nothing but a millimetre width to its rounded text.
+void TfrmDesign::edtRowHeightChange(TObject*) {
+    if (edtRowHeight->GetModified()) ResizeLines(edtRowHeight, false);
+}
+void TfrmDesign::edtColWidthChange(TObject*) {
+    if (edtColWidth->GetModified()) ResizeLines(edtColWidth, true);
+}
 
 void TfrmDesign::SizeKeyPress(TRyxFlatEdit* Box, bool Columns, WideChar& Key) {
     if (Key == u'\r') {
@@ -211,7 +221,7 @@ void TfrmDesign::SizeKeyPress(TRyxFlatEdit* Box, bool Columns, WideChar& Key) {
     const bool pixels = RyxGrid1->GetUnitType() == utPixel;
     MxFormatKeyPress(Box->GetText(), Box->GetSelStart(), Box->GetSelLength(), Key, pixels ? vtWord : vtPosFloat,
                      pixels ? 2 : 3, false);
-    if (Key != 0) SetModifiedTrue();
+    if (ChangesSizeText(Key)) SetModifiedTrue();
 }
 
 void TfrmDesign::edtRowHeightKeyPress(TObject*, WideChar& Key) { SizeKeyPress(edtRowHeight, false, Key); }

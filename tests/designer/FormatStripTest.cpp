@@ -318,6 +318,36 @@ TEST_F(FormatStrip, AnEmptySizeBoxChangesNothingAndMarksNothing) {
     EXPECT_FALSE(Design->GetModified());
 }
 
+// Passing through the size boxes, selecting or copying their text, changes nothing, and Cancel then
+// asks nothing; what is typed into one is applied and marks the design.
+TEST_F(FormatStrip, PassingThroughTheSizeBoxesMarksNothing) {
+    Focus(2, 2);
+    const Integer width = Grid->GetColWidth(2), height = Grid->GetRowHeight(2);
+    ASSERT_FALSE(Design->GetModified());
+    const char* names[] = {"font size", "column width", "row height"};
+    int i = 0;
+    for (TWinControl* box : std::initializer_list<TWinControl*>{Design->cbbFontSize, Design->edtColWidth,
+                                                               Design->edtRowHeight}) {
+        SCOPED_TRACE(names[i++]);
+        box->SetFocus();
+        headless::Pump();
+        for (const char key : {'A', 'C'}) {
+            headless::PressKey(key, headless::kmCtrl);
+            headless::Pump();
+        }
+        Grid->SetFocus();   // leaving a size box applies what was typed into it
+        headless::Pump();
+        EXPECT_FALSE(Design->GetModified());
+    }
+    EXPECT_EQ(Grid->GetColWidth(2), width);
+    EXPECT_EQ(Grid->GetRowHeight(2), height);
+    EXPECT_EQ(TypeInto(Design->edtRowHeight, u"33"), u"33");
+    Grid->SetFocus();
+    headless::Pump();
+    EXPECT_EQ(Grid->GetRowHeight(2), 33);
+    EXPECT_TRUE(Design->GetModified());
+}
+
 // --- The rich editor ------------------------------------------------------------------------------------------------
 
 TEST_F(FormatStrip, WithARichCellOpenTheStripFormatsTheSelectionAndTheFillStaysInTheText) {
