@@ -128,17 +128,17 @@ bool TCustomRyxGrid::TRearrange::FindErrorMerge() {
 void TCustomRyxGrid::TRearrange::ExchangeRows(Integer A, Integer B) {
     std::swap(G.FRowHeights[size_t(A)], G.FRowHeights[size_t(B)]);
     void** slots = G.FCellList->GetList();
+    // Cells change rows: what the merge list knows of its areas' places is learnt again.
+    G.FMergeCells->Forget();
     for (Integer c = 0; c < G.FCols; ++c) {
         const size_t ia = size_t(A) * size_t(G.FCols) + size_t(c), ib = size_t(B) * size_t(G.FCols) + size_t(c);
         std::swap(slots[ia], slots[ib]);
         if (auto* cell = static_cast<TCellInfo*>(slots[ia])) {
             cell->SetRow(A);
-            G.FMergeCells->Forget();
             G.ResetCellFrame(cell);
         }
         if (auto* cell = static_cast<TCellInfo*>(slots[ib])) {
             cell->SetRow(B);
-            G.FMergeCells->Forget();
             G.ResetCellFrame(cell);
         }
     }
