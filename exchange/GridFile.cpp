@@ -519,9 +519,7 @@ TCellInfo* TGridBodyWriter::TakePlainCell(const TCellAt& At, TCustomRyxGrid* Des
             FGrid->SheetFile().ForgetLentCell(index);
             return At.Cell;
         }
-        return At.Cell->PlainCopy(Dest, Row, Col, Blocks);
-    }
-    if (FLetGo) {
+    } else if (FLetGo) {
         if (std::unique_ptr<TCellInfo> own = FGrid->SheetFile().TakeWrittenCell(index)) {
             own->MoveTo(Dest, Row, Col);
             return own.release();
