@@ -24,6 +24,12 @@ HENHMETAFILE NewMetafile(std::vector<uint8_t> Bits);
 // Whether Bits are a well-formed enhanced metafile (sizes, signature, record sizes).
 bool ValidEnhMetafile(const uint8_t* Data, size_t Size);
 
+// 8-bit text of a text record: bytes in the code page of the selected font's character set,
+// the system's for the default set.
+WideString MetafileAnsiText(uint8_t Charset, std::string_view Bytes);
+// The other way: a character the code page has no form for becomes one '?'.
+std::string MetafileAnsiBytes(uint8_t Charset, std::u16string_view Text);
+
 struct TMetaRecorder {
     TDC* DC = nullptr;
     std::vector<uint8_t> Records;  // after the header

@@ -591,8 +591,7 @@ void TPlayer::Text(const TRecordReader& R, bool Ansi) {
         // set; advances stay with them while each byte is one character.
         const uint32_t n = R.U32(44), off = R.U32(48);
         if (n > (1u << 20) || !R.Has(off, n)) return;
-        TextChars = CodePageToWide(CharsetToCodePage(S.Charset, 936),
-                                   std::string_view(reinterpret_cast<const char*>(R.Ptr(off, n)), n));
+        TextChars = MetafileAnsiText(S.Charset, std::string_view(reinterpret_cast<const char*>(R.Ptr(off, n)), n));
         if (TextChars.size() != n) {
             TextDx.clear();
             const TPoint p = MP(ref);
@@ -1031,6 +1030,28 @@ void TPlayer::Play(const TRecordReader& R, uint32_t Type) {
 }
 
 }  // namespace
+
+WideString gdi::MetafileAnsiText(uint8_t Charset, std::string_view Bytes) {
+    return CodePageToWide(CharsetToCodePage(Charset, 936), Bytes);
+}
+
+std::string gdi::MetafileAnsiBytes(uint8_t Charset, std::u16string_view Text) {
+    const int page = CharsetToCodePage(Charset, 936);
+    auto high = [&](size_t At) { return (Text[At] & 0xFC00) == 0xD800; };
+    std::string out;
+    // In pieces, so that text with many characters the page lacks costs no more than other text.
+    constexpr size_t kPiece = 256;
+    for (size_t at = 0; at < Text.size();) {
+        size_t n = std::min(kPiece, Text.size() - at);
+        if (at + n < Text.size() && high(at + n - 1)) --n;
+        const size_t done = EncodeInCodePage(page, Text.substr(at, n), out);
+        at += done;
+        if (done == n) continue;
+        out.push_back('?');
+        at += high(at) && at + 1 < Text.size() && (Text[at + 1] & 0xFC00) == 0xDC00 ? 2 : 1;
+    }
+    return out;
+}
 
 BOOL PlayEnhMetaFile(HDC DC, HENHMETAFILE H, const RECT* Rect) {
     TEnhMetaObj* m = MetaOf(H);

@@ -57,11 +57,18 @@ struct TWmfMap {
     double VpOrgX = 0, VpOrgY = 0, VpExtX = 1, VpExtY = 1;
 };
 
+// What a saved DC brings back besides its own state.
+struct TWmfState {
+    TWmfMap M;
+    uint8_t Charset = DEFAULT_CHARSET;
+};
+
 struct TWmfPlay {
     HDC DC;
     TWmfMap M;
-    std::vector<TWmfMap> Saved;
+    std::vector<TWmfState> Saved;
     std::vector<HGDIOBJ> Objects;
+    uint8_t Charset = DEFAULT_CHARSET;  // of the font selected, which text bytes are read in
     double Sx = 1, Sy = 1;
     double PxPerMm = 96 / 25.4;  // of the device the picture is recorded for
     void Remap() {
@@ -118,13 +125,14 @@ struct TWmfPlay {
             case META_SETTEXTCOLOR: SetTextColor(DC, P.U32(0)); break;
             case META_SAVEDC:
                 SaveDC(DC);
-                Saved.push_back(M);
+                Saved.push_back({M, Charset});
                 break;
             case META_RESTOREDC: {
                 const int rel = P.S(0) < 0 ? P.S(0) : -1;
                 if (size_t(-rel) > Saved.size()) break;
                 RestoreDC(DC, rel);
-                M = Saved[Saved.size() - size_t(-rel)];
+                M = Saved[Saved.size() - size_t(-rel)].M;
+                Charset = Saved[Saved.size() - size_t(-rel)].Charset;
                 Saved.resize(Saved.size() - size_t(-rel));
                 Remap();
                 break;
@@ -251,7 +259,7 @@ struct TWmfPlay {
                 const uint8_t* face = P.Bytes(9, faceBytes);
                 std::string a;
                 for (size_t i = 0; face && i < faceBytes && face[i]; ++i) a.push_back(char(face[i]));
-                std::u16string w = AnsiToWide(a);
+                std::u16string w = MetafileAnsiText(lf.lfCharSet, a);
                 std::copy_n(w.begin(), std::min<size_t>(w.size(), LF_FACESIZE - 1), lf.lfFaceName);
                 if (lf.lfHeight) {
                     const int h = std::max(1, std::min(std::abs(H(lf.lfHeight)), 1 << 16));
@@ -263,7 +271,10 @@ struct TWmfPlay {
             }
             case META_SELECTOBJECT: {
                 const size_t ix = P.U(0);
-                if (ix < Objects.size() && Objects[ix]) SelectObject(DC, Objects[ix]);
+                if (ix >= Objects.size() || !Objects[ix]) break;
+                SelectObject(DC, Objects[ix]);
+                if (LOGFONTW lf; GetObjectType(Objects[ix]) == OBJ_FONT && GetObjectW(Objects[ix], sizeof lf, &lf))
+                    Charset = lf.lfCharSet;
                 break;
             }
             case META_DELETEOBJECT: {
@@ -278,7 +289,7 @@ struct TWmfPlay {
                 const size_t len = P.U(0), words = (len + 1) / 2;
                 if (1 + words + 2 > n) break;
                 const uint8_t* s = P.Bytes(1, len);
-                std::u16string w = AnsiToWide(std::string(reinterpret_cast<const char*>(s), len));
+                std::u16string w = MetafileAnsiText(Charset, std::string_view(reinterpret_cast<const char*>(s), len));
                 TextOutW(DC, X(P.S(2 + words)), Y(P.S(1 + words)), w.c_str(), int(w.size()));
                 break;
             }
@@ -297,7 +308,7 @@ struct TWmfPlay {
                 }
                 const uint8_t* s = P.Bytes(at, len);
                 if (!s) break;
-                std::u16string w = AnsiToWide(std::string(reinterpret_cast<const char*>(s), len));
+                std::u16string w = MetafileAnsiText(Charset, std::string_view(reinterpret_cast<const char*>(s), len));
                 ExtTextOutW(DC, X(x), Y(y), opts & (ETO_OPAQUE | ETO_CLIPPED), hasRect ? &rc : nullptr, w.c_str(),
                             UINT(w.size()), nullptr);
                 break;
@@ -490,6 +501,10 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
     TPoint vp{}, win{};
     std::vector<TPoint> savedVp, savedWin;
     std::unordered_map<uint32_t, int> objects;  // metafile index (or stock | flag) -> WMF index
+    // Text goes out in the code page of the selected font's character set, as it is read.
+    std::unordered_map<uint32_t, uint8_t> fontCharsets;  // metafile index (or stock | flag) -> set
+    uint8_t charset = DEFAULT_CHARSET;
+    std::vector<uint8_t> savedCharsets;
     auto X = [&](double V) { return int(Clamp16(V - win.X + vp.X - fl)); };
     auto Y = [&](double V) { return int(Clamp16(V - win.Y + vp.Y - ft)); };
     auto stockObject = [&](uint32_t ix) -> int {
@@ -512,6 +527,8 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
                 std::vector<uint16_t> f(9 + 16, 0);
                 f[0] = uint16_t(-12);
                 f[4] = 400;
+                f[6] = DEFAULT_CHARSET << 8;
+                fontCharsets[ix] = DEFAULT_CHARSET;
                 std::string face = WideToAnsi(u"宋体");
                 std::vector<uint16_t> fw16 = Bytes16(reinterpret_cast<const uint8_t*>(face.data()), face.size());
                 std::copy(fw16.begin(), fw16.end(), f.begin() + 9);
@@ -542,6 +559,7 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
             case EMR_SAVEDC:
                 savedVp.push_back(vp);
                 savedWin.push_back(win);
+                savedCharsets.push_back(charset);
                 w.Rec(META_SAVEDC, {});
                 break;
             case EMR_RESTOREDC: {
@@ -550,8 +568,10 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
                 if (rel >= 0 || back > int64_t(savedVp.size())) break;
                 vp = savedVp[savedVp.size() - size_t(back)];
                 win = savedWin[savedWin.size() - size_t(back)];
+                charset = savedCharsets[savedCharsets.size() - size_t(back)];
                 savedVp.resize(savedVp.size() - size_t(back));
                 savedWin.resize(savedWin.size() - size_t(back));
+                savedCharsets.resize(savedCharsets.size() - size_t(back));
                 w.Rec(META_RESTOREDC, {rel});
                 break;
             }
@@ -647,7 +667,7 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
                 std::memcpy(&lf, R.Ptr(12, sizeof lf), sizeof lf);
                 std::u16string face;
                 for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) face.push_back(lf.lfFaceName[i]);
-                std::string a = WideToAnsi(face).substr(0, 31);
+                std::string a = MetafileAnsiBytes(lf.lfCharSet, face).substr(0, 31);
                 std::vector<uint16_t> f{uint16_t(lf.lfHeight), uint16_t(lf.lfWidth), uint16_t(lf.lfEscapement),
                                         uint16_t(lf.lfOrientation), uint16_t(lf.lfWeight)};
                 const uint8_t flags[8] = {lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet,
@@ -658,13 +678,16 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
                 for (uint16_t v : Bytes16(faceBytes.data(), 32)) f.push_back(v);
                 w.RecWords(META_CREATEFONTINDIRECT, f);
                 objects[R.U32(8)] = w.NewObject();
+                fontCharsets[R.U32(8)] = lf.lfCharSet;
                 break;
             }
             case EMR_SELECTOBJECT: {
                 const uint32_t ix = R.U32(8);
                 auto it = objects.find(ix);
                 int o = (ix & kStockFlag) ? stockObject(ix) : it != objects.end() ? it->second : -1;
-                if (o >= 0) w.Rec(META_SELECTOBJECT, {o});
+                if (o < 0) break;
+                w.Rec(META_SELECTOBJECT, {o});
+                if (auto f = fontCharsets.find(ix); f != fontCharsets.end()) charset = f->second;
                 break;
             }
             case EMR_DELETEOBJECT: {
@@ -672,6 +695,7 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
                 if (it == objects.end()) break;
                 w.Rec(META_DELETEOBJECT, {it->second});
                 w.Used[size_t(it->second)] = false;
+                fontCharsets.erase(it->first);
                 objects.erase(it);
                 break;
             }
@@ -679,7 +703,7 @@ UINT GetWinMetaFileBits(HENHMETAFILE H, UINT Size, uint8_t* Buffer, int, HDC) {
                 const uint32_t opts = R.U32(52);
                 std::u16string s;
                 if (!ReadExtTextChars(R, 8000, s)) break;
-                std::string a = WideToAnsi(s);
+                std::string a = MetafileAnsiBytes(charset, s);
                 TPoint p = R.Point(36);
                 TRect rc = R.Rect(56);
                 const bool hasRect = (opts & (ETO_OPAQUE | ETO_CLIPPED)) != 0;

@@ -506,6 +506,64 @@ TEST(MetafilePlay, EightBitTextReadsInTheFontsCharacterSet) {
     }
 }
 
+// A Windows metafile's text records read their bytes as the enhanced ones do: in the code
+// page of the selected font's character set (the system's for the default set), the set
+// coming back with a restored state.
+TEST(MetafilePlay, WindowsMetafileTextReadsInTheFontsCharacterSet) {
+    // A font of the set, face "Arial", in the table's first free slot.
+    auto font = [](int Charset) {
+        return TWmfRec{0x02FB, {-16, 0, 0, 0, 400, 0, int16_t(Charset << 8), 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l'}};
+    };
+    auto words = [](const std::string& Bytes) {
+        std::vector<int16_t> w((Bytes.size() + 1) / 2, 0);
+        for (size_t i = 0; i < Bytes.size(); ++i) w[i / 2] = int16_t(w[i / 2] | uint8_t(Bytes[i]) << (8 * (i % 2)));
+        return w;
+    };
+    auto textOut = [&](const std::string& Bytes) {
+        std::vector<int16_t> p{int16_t(Bytes.size())};
+        for (int16_t v : words(Bytes)) p.push_back(v);
+        p.insert(p.end(), {10, 10});
+        return TWmfRec{0x0521, p};
+    };
+    auto extTextOut = [&](const std::string& Bytes) {
+        std::vector<int16_t> p{10, 10, int16_t(Bytes.size()), 0};
+        for (int16_t v : words(Bytes)) p.push_back(v);
+        return TWmfRec{0x0A32, p};
+    };
+    struct TCharsetCase {
+        const char* Name;
+        std::vector<TWmfRec> Records;
+        std::u16string Text;
+    };
+    const TCharsetCase cases[] = {
+        {"western", {font(0), {0x012D, {0}}, textOut("caf\xE9 25\xB0" "C \xA9 na\xEFve")}, u"caf\u00E9 25\u00B0C \u00A9 na\u00EFve"},
+        {"western, extended record", {font(0), {0x012D, {0}}, extTextOut("caf\xE9")}, u"caf\u00E9"},
+        {"greek", {font(161), {0x012D, {0}}, textOut("\xC1\xE2")}, u"\u0391\u03B2"},
+        {"cyrillic", {font(204), {0x012D, {0}}, extTextOut("\xC0\xC1")}, u"\u0410\u0411"},
+        {"traditional Chinese", {font(136), {0x012D, {0}}, textOut("\xA4\xA4")}, u"\u4E2D"},
+        {"japanese", {font(128), {0x012D, {0}}, textOut("\x82\xA0")}, u"\u3042"},
+        {"korean", {font(129), {0x012D, {0}}, extTextOut("\xB0\xA1")}, u"\uAC00"},
+        {"symbol", {font(2), {0x012D, {0}}, textOut("\xB0")}, u"\u00B0"},
+        {"simplified Chinese", {font(134), {0x012D, {0}}, textOut("\xC4\xE3")}, u"\u4F60"},
+        {"default set", {font(1), {0x012D, {0}}, textOut("\xC4\xE3")}, u"\u4F60"},
+        {"no font selected", {textOut("\xC4\xE3")}, u"\u4F60"},
+        {"restored state",
+         {font(0), font(134), {0x012D, {0}}, {0x001E, {}}, {0x012D, {1}}, {0x0127, {-1}}, textOut("caf\xE9")},
+         u"caf\u00E9"},
+    };
+    for (const TCharsetCase& t : cases) {
+        SCOPED_TRACE(t.Name);
+        const std::vector<uint8_t> bits = BuildWmf(t.Records);
+        METAFILEPICT pict{MM_ANISOTROPIC, 0, 0, nullptr};
+        HENHMETAFILE mf = SetWinMetaFileBits(UINT(bits.size()), bits.data(), nullptr, &pict);
+        ASSERT_NE(mf, nullptr);
+        const std::vector<WideString> texts = GetEnhMetaFileTexts(mf);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0] == t.Text) << WideToUtf8(texts[0]);
+        DeleteEnhMetaFile(mf);
+    }
+}
+
 TEST(MetafilePlay, ExtremeFontSizesPlay) {
     // A font (object 3) of the lowest width and height, selected and drawn with.
     TFields font{3, INT32_MIN, INT32_MIN, 0, 0, 400, 0, 0, 0, 0};

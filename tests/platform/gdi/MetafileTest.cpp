@@ -377,6 +377,50 @@ TEST(Metafile, WindowsMetafileRoundTrip) {
     DeleteEnhMetaFile(mf);
 }
 
+// Text written into a Windows metafile goes out in the code page of its font's character set
+// (the system's for the default set and the stock font) and reads back as the same characters.
+TEST(Metafile, WindowsMetafileTextKeepsItsCharacterSet) {
+    struct TRun {
+        int Charset;  // -1: the stock font
+        std::u16string Text;
+        std::string Bytes;  // as the file holds them
+        std::u16string Read;  // as read back
+    };
+    const TRun runs[] = {
+        {ANSI_CHARSET, u"caf\u00E9 25\u00B0C", "caf\xE9 25\xB0" "C", u"caf\u00E9 25\u00B0C"},
+        {204, u"\u0410\u0411", "\xC0\xC1", u"\u0410\u0411"},
+        {DEFAULT_CHARSET, u"\u4F60\u597D", "\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},
+        {-1, u"\u4F60", "\xC4\xE3", u"\u4F60"},
+        // Characters the font's code page lacks become '?', one each.
+        {ANSI_CHARSET, u"a\u4F60b", "a?b", u"a?b"},
+    };
+    RECT frame = FrameOf(100, 80);
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    int y = 0;
+    for (const TRun& r : runs) {
+        HGDIOBJ font = GetStockObject(SYSTEM_FONT);
+        if (r.Charset >= 0) font = CreateFontW(-12, 0, 0, 0, 400, 0, 0, 0, DWORD(r.Charset), 0, 0, 0, 0, u"Arial");
+        HGDIOBJ old = SelectObject(dc, font);
+        TextOutW(dc, 4, y += 10, r.Text.c_str(), int(r.Text.size()));
+        SelectObject(dc, old);
+        if (r.Charset >= 0) DeleteObject(font);
+    }
+    HENHMETAFILE mf = CloseEnhMetaFile(dc);
+    const UINT n = GetWinMetaFileBits(mf, 0, nullptr, MM_ANISOTROPIC, nullptr);
+    std::vector<uint8_t> wmf(n);
+    ASSERT_EQ(GetWinMetaFileBits(mf, n, wmf.data(), MM_ANISOTROPIC, nullptr), n);
+    const std::string file(wmf.begin(), wmf.end());
+    for (const TRun& r : runs) EXPECT_NE(file.find(r.Bytes), std::string::npos) << r.Bytes;
+    METAFILEPICT pict{MM_ANISOTROPIC, 0, 0, nullptr};
+    HENHMETAFILE back = SetWinMetaFileBits(n, wmf.data(), nullptr, &pict);
+    ASSERT_NE(back, nullptr);
+    std::vector<WideString> expected;
+    for (const TRun& r : runs) expected.push_back(r.Read);
+    EXPECT_EQ(GetEnhMetaFileTexts(back), expected);
+    DeleteEnhMetaFile(back);
+    DeleteEnhMetaFile(mf);
+}
+
 // A Windows metafile of 8 x 8 units holding one 2 x 2 bit-field DIB drawn over all of it,
 // its masks after the header as such DIBs keep them.
 TEST(Metafile, WindowsMetafileBitFieldPicturesPlayWithTheirMasks) {
