@@ -372,6 +372,7 @@ std::string TBiffReader::ReadSst() {
         // The pieces are joined before converting: a character of two units may be split.
         std::u16string text;
         while (count > 0) {
+            // A continuation may hold the flags byte alone; the characters go on in the next.
             if (at >= pieces[piece].size()) {
                 if (piece + 1 >= pieces.size()) throw ESheetError("The workbook's table of texts is damaged");
                 ++piece;
@@ -379,6 +380,7 @@ std::string TBiffReader::ReadSst() {
                 need(1);
                 flags = uint8_t(pieces[piece][0]);
                 at = 1;
+                continue;
             }
             const size_t width = (flags & 1) ? 2 : 1;
             const size_t here = std::min(count, (pieces[piece].size() - at) / width);
@@ -421,7 +423,10 @@ void TBiffReader::Cell(TBiffSheet& Sheet, const std::string& D) {
         case 0x00FD:   // a shared text
             if (D.size() >= 10 && U32(D, 6) < FSst.size()) text(FSst[U32(D, 6)]);
             break;
-        case 0x0204: text(RecordText(D, 6, 2)); break;   // a text of its own
+        case 0x0204:   // a text of its own
+        case 0x00D6:   // one with formatting runs after its characters
+            text(RecordText(D, 6, 2));
+            break;
         case 0x0203:
             if (D.size() >= 14) {
                 double v;
@@ -937,18 +942,45 @@ std::unique_ptr<TSheetBook> BookOfRecords(const TBiffBook& Biff) {
     return book;
 }
 
-// What the records give beyond freexl, by sheet name: the formulas freexl leaves empty,
-// every number in its cell format (freexl gives a date as an ISO text), Booleans and errors
-// (which freexl gives as numbers) and the texts as the records hold them. A text freexl read
+// The sheets of the records that freexl's sheets are: freexl lists the book's sheets in the
+// book's order, but under names it decodes itself (a letter moved into the next name in some
+// code pages), so a sheet goes by its place where both list as many, else by its name.
+std::vector<const TBiffSheet*> RecordSheets(const TSheetBook& Book, const TBiffBook& Biff) {
+    std::vector<const TBiffSheet*> all, worksheets;
+    for (const TBiffSheet& s : Biff.Sheets) {
+        all.push_back(&s);
+        if (s.Worksheet) worksheets.push_back(&s);
+    }
+    if (Book.Sheets.size() == all.size()) return all;
+    if (Book.Sheets.size() == worksheets.size()) return worksheets;
+    std::unordered_map<std::string, const TBiffSheet*> byName;
+    for (const TBiffSheet& s : Biff.Sheets) byName.try_emplace(s.Name, &s);
+    std::vector<const TBiffSheet*> named;
+    for (const auto& d : Book.Sheets) {
+        const auto it = byName.find(d->Name);
+        named.push_back(it != byName.end() ? it->second : nullptr);
+    }
+    return named;
+}
+
+// What the records give beyond freexl: the formulas freexl leaves empty, every number in its
+// cell format (freexl gives a date as an ISO text), Booleans and errors (which freexl gives as
+// numbers), the texts as the records hold them and the sheets' names. A text freexl read
 // where the records left the cell out stays.
 void AddRecordCells(TSheetBook& Book, const TBiffBook& Biff) {
     Book.Date1904 = Biff.Date1904;
     TRecordCells cells(Book, Biff);
-    for (const TBiffSheet& s : Biff.Sheets) {
-        TSheetData* sheet = nullptr;
-        for (const auto& d : Book.Sheets)
-            if (d->Name == s.Name) sheet = d.get();
-        if (!sheet) continue;
+    const std::vector<const TBiffSheet*> paired = RecordSheets(Book, Biff);
+    std::set<std::string> names;
+    for (const auto& d : Book.Sheets) names.insert(d->Name);
+    for (size_t i = 0; i < Book.Sheets.size(); ++i) {
+        if (!paired[i]) continue;
+        const TBiffSheet& s = *paired[i];
+        TSheetData* sheet = Book.Sheets[i].get();
+        if (!s.Name.empty() && s.Name != sheet->Name && names.insert(s.Name).second) {
+            names.erase(sheet->Name);
+            sheet->Name = s.Name;
+        }
         sheet->Warnings = s.Warnings;
         for (const auto& [at, cell] : s.Cells) {
             if (at.first >= uint32_t(kSheetMaxRows) || at.second >= uint32_t(kSheetMaxCols)) continue;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Strings.h"
 #include "platform/sheet/SheetApplication.h"
 #include "platform/sheet/SheetModel.h"
@@ -51,25 +52,11 @@ std::string StringRecord(const std::string& Text) {
     return Rec(0x0207, U16s(uint32_t(Text.size())) + std::string(1, '\0') + Text);
 }
 
-// The workbook stream of the sheets (name, records) after the book's own records Globals, in
-// a compound file of its own. The sheets' positions are the book's sheet records' offsets.
-std::string Book(const std::vector<std::pair<std::string, std::string>>& Sheets, const std::string& Globals = "") {
-    std::string head = Bof(0x0005) + Rec(0x0042, U16s(1200)) + Globals;
-    size_t sheetRecords = 0;
-    for (const auto& s : Sheets) sheetRecords += 4 + 8 + s.first.size();
-    size_t at = head.size() + sheetRecords + 4;
-    std::string bounds, bodies;
-    for (const auto& [name, records] : Sheets) {
-        bounds += Rec(0x0085, U32s(uint32_t(at)) + U16s(0) + std::string{char(name.size()), 0} + name);
-        const std::string body = Bof(0x0010) + Rec(0x0200, U32s(0) + U32s(20) + U16s(0) + U16s(8) + U16s(0)) +
-                                 records + Rec(0x000A, "");
-        bodies += body;
-        at += body.size();
-    }
-    std::string stream = head + bounds + Rec(0x000A, "") + bodies;
+// A workbook stream in a compound file of its own, under the stream name Name.
+std::string Compound(std::string Stream, const std::u16string& Name = u"Workbook") {
     // Sectors of 512 bytes: the stream's, then the sector table's, then the directory's.
-    stream.resize(std::max<size_t>(4096, (stream.size() + 511) / 512 * 512), '\0');
-    const uint32_t n = uint32_t(stream.size() / 512), end = 0xFFFFFFFE, free = 0xFFFFFFFF;
+    Stream.resize(std::max<size_t>(4096, (Stream.size() + 511) / 512 * 512), '\0');
+    const uint32_t n = uint32_t(Stream.size() / 512), end = 0xFFFFFFFE, free = 0xFFFFFFFF;
     std::string header = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(16, '\0') + U16s(0x3E) +
                          U16s(3) + U16s(0xFFFE) + U16s(9) + U16s(6) + std::string(6, '\0') + U32s(0) + U32s(1) +
                          U32s(n + 1) + U32s(0) + U32s(4096) + U32s(end) + U32s(0) + U32s(end) + U32s(0) + U32s(n);
@@ -77,9 +64,9 @@ std::string Book(const std::vector<std::pair<std::string, std::string>>& Sheets,
     std::string fat;
     for (uint32_t i = 0; i < 128; ++i)
         fat += U32s(i + 1 < n ? i + 1 : i + 1 == n ? end : i == n ? 0xFFFFFFFD : i == n + 1 ? end : free);
-    auto entry = [&](const std::u16string& Name, uint8_t Type, uint32_t Child, uint32_t Start, uint32_t Size) {
+    auto entry = [&](const std::u16string& EntryName, uint8_t Type, uint32_t Child, uint32_t Start, uint32_t Size) {
         std::string e;
-        for (const char16_t c : Name) e += U16s(c);
+        for (const char16_t c : EntryName) e += U16s(c);
         e += U16s(0);
         const uint32_t nameBytes = uint32_t(e.size());
         e.resize(64, '\0');
@@ -87,8 +74,34 @@ std::string Book(const std::vector<std::pair<std::string, std::string>>& Sheets,
                std::string(36, '\0') + U32s(Start) + U32s(Size) + U32s(0);
     };
     const std::string directory = entry(u"Root Entry", 5, 1, end, 0) +
-                                  entry(u"Workbook", 2, free, 0, uint32_t(stream.size())) + std::string(256, '\0');
-    return header + stream + fat + directory;
+                                  entry(Name, 2, free, 0, uint32_t(Stream.size())) + std::string(256, '\0');
+    return header + Stream + fat + directory;
+}
+
+// The workbook stream of the sheets (name, records) after the book's own records Globals, in
+// a compound file of its own. The sheets' positions are the book's sheet records' offsets.
+// Biff5: the format before shared texts, whose texts are bytes of the book's code page
+// (CodePage) without a flags byte, in a stream named "Book".
+std::string Book(const std::vector<std::pair<std::string, std::string>>& Sheets, const std::string& Globals = "",
+                 bool Biff5 = false, uint16_t CodePage = 1252) {
+    auto bof = [&](uint16_t Type) {
+        return Biff5 ? Rec(0x0809, U16s(0x0500) + U16s(Type) + U16s(0x0DBB) + U16s(0x07CC)) : Bof(Type);
+    };
+    std::string head = bof(0x0005) + Rec(0x0042, U16s(Biff5 ? CodePage : 1200)) + Globals;
+    const size_t flags = Biff5 ? 0 : 1;
+    size_t sheetRecords = 0;
+    for (const auto& s : Sheets) sheetRecords += 4 + 7 + flags + s.first.size();
+    size_t at = head.size() + sheetRecords + 4;
+    std::string bounds, bodies;
+    for (const auto& [name, records] : Sheets) {
+        bounds += Rec(0x0085, U32s(uint32_t(at)) + U16s(0) + char(name.size()) + std::string(flags, '\0') + name);
+        const std::string size = Biff5 ? U16s(0) + U16s(20) + U16s(0) + U16s(8) + U16s(0)
+                                       : U32s(0) + U32s(20) + U16s(0) + U16s(8) + U16s(0);
+        const std::string body = bof(0x0010) + Rec(0x0200, size) + records + Rec(0x000A, "");
+        bodies += body;
+        at += body.size();
+    }
+    return Compound(head + bounds + Rec(0x000A, "") + bodies, Biff5 ? u"Book" : u"Workbook");
 }
 
 std::unique_ptr<TSheetBook> Read(const std::string& Bytes) { return ReadXlsBytes(Bytes.data(), Bytes.size()); }
@@ -346,6 +359,62 @@ TEST(XlsRead, ACellCutShortIsLeftOutAndTheRestRead) {
     const auto cutFormat = ReadXlsFile(Workbook("format-code-cut-short.xls"));
     EXPECT_EQ(Shown(*cutFormat, *cutFormat->Sheets[0], 5, 0).substr(0, 12), "text:       ");
     EXPECT_FALSE(cutFormat->Sheets[0]->Warnings.empty());
+}
+
+// A text with formatting runs (RSTRING): its characters arrive, the runs are the cell's style.
+TEST(XlsRead, RichTextCellsArriveWithTheirText) {
+    const std::string runs = std::string{2} + std::string{0, 0, 5, 0} + std::string{4, 0, 6, 0};
+    const std::string biff5 = Rec(0x00D6, U16s(0) + U16s(1) + U16s(15) + U16s(9) + "this bold" + runs);
+    const std::string biff8 =
+        Rec(0x00D6, U16s(0) + U16s(1) + U16s(15) + U16s(9) + std::string(1, '\0') + "this bold" + U16s(2) +
+                        U16s(0) + U16s(0) + U16s(5) + U16s(1));
+    for (const bool older : {true, false}) {
+        SCOPED_TRACE(older ? "BIFF5" : "BIFF8");
+        const auto book = Read(Book({{"S", (older ? biff5 : biff8) + Rec(0x0203, U16s(1) + U16s(1) + U16s(15) + F64s(2))}},
+                                    "", older));
+        EXPECT_EQ(Shown(*book, *book->Sheets[0], 0, 1), "text:this bold");
+        EXPECT_EQ(Shown(*book, *book->Sheets[0], 1, 1), "number:2");
+    }
+}
+
+// An older book's texts are bytes of its code page: in the Vietnamese one, whose letters may
+// take a mark from the byte after them, each sheet name and text stays whole and in its cell.
+TEST(XlsRead, OlderBookTextsReadInTheirCodePage) {
+    auto label5 = [](uint16_t Row, uint16_t Col, const std::string& Bytes) {
+        return Rec(0x0204, U16s(Row) + U16s(Col) + U16s(15) + U16s(uint32_t(Bytes.size())) + Bytes);
+    };
+    const auto book = Read(Book({{"Implied", label5(0, 0, "Format") + label5(0, 1, "Value") + label5(1, 0, "Vi\xEA\xF2t")},
+                                 {"Miscellany", label5(0, 0, "Macro") + label5(2, 3, "General")}},
+                                "", true, 1258));
+    ASSERT_EQ(book->Sheets.size(), 2u);
+    EXPECT_EQ(book->Sheets[0]->Name, "Implied");
+    EXPECT_EQ(book->Sheets[1]->Name, "Miscellany");
+    const std::string viet = WideToUtf8(CodePageToWide(1258, "Vi\xEA\xF2t"));
+    const struct {
+        size_t Sheet;
+        int32_t Row, Col;
+        std::string Shown;
+    } cases[] = {
+        {0, 0, 0, "text:Format"}, {0, 0, 1, "text:Value"}, {0, 1, 0, "text:" + viet},
+        {1, 0, 0, "text:Macro"},  {1, 2, 3, "text:General"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Shown(*book, *book->Sheets[c.Sheet], c.Row, c.Col), c.Shown) << c.Sheet << ":" << c.Row << "," << c.Col;
+    EXPECT_EQ(viet, "Vi\xE1\xBB\x87t");
+}
+
+// A shared text may go on after a continuation record that holds nothing but the flags byte
+// of its characters.
+TEST(XlsRead, ASharedTextGoesOnAfterAnEmptyContinuation) {
+    const std::string sst = Rec(0x00FC, U32s(2) + U32s(2) + U16s(14) + std::string(1, '\0') + "the") +
+                            Rec(0x003C, std::string(1, '\0')) + Rec(0x003C, std::string(1, '\1') + U16s(' ') + U16s('C')) +
+                            Rec(0x003C, std::string(1, '\0') + "ommission" + U16s(5) + std::string(1, '\0') + "after");
+    const std::string cells =
+        Rec(0x00FD, U16s(0) + U16s(0) + U16s(15) + U32s(0)) + Rec(0x00FD, U16s(1) + U16s(0) + U16s(15) + U32s(1));
+    const auto book = Read(Book({{"S", cells}}, sst));
+    EXPECT_EQ(Shown(*book, *book->Sheets[0], 0, 0), "text:the Commission");
+    EXPECT_EQ(Shown(*book, *book->Sheets[0], 1, 0), "text:after");
+    EXPECT_TRUE(book->Sheets[0]->Warnings.empty()) << book->Sheets[0]->Warnings[0];
 }
 
 // ----- Worksheets of the formats before BIFF5: one stream of records, no compound file ---------
