@@ -196,16 +196,26 @@ def same_date(f, d, v):
     month = any(m in f for m in ("%m", "%b", "%B"))
     day = "%d" in f
     clock = "%H" in f or "%I" in f
+    seconds = "%S" in f
+
+    def same_clock(t):
+        # The time of day to the second it shows (fractions rounded), its seconds where shown.
+        whole = datetime.datetime.combine(datetime.date(2000, 1, 1), t.replace(microsecond=0))
+        if t.microsecond >= 500000:
+            whole += datetime.timedelta(seconds=1)
+        shown = d.time() if seconds else d.time().replace(second=0)
+        return shown == (whole.time() if seconds else whole.time().replace(second=0))
+
     if isinstance(v, datetime.time):
         # A value of less than a day: a time, or the first day of the date system (1899-12-31
         # or 1904-01-01) where the text shows a date.
         if clock:
-            return d.time() == v.replace(microsecond=0)
+            return same_clock(v)
         return v == datetime.time() and (not year or d.year % 100 in (99, 0, 4))
     if isinstance(v, datetime.datetime):
         t = v.replace(microsecond=0)
         moment = t.date()
-        if clock and d.time() != t.time():
+        if clock and not same_clock(v.time()):
             return False
         if not (year or month or day):
             return clock
