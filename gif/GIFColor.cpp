@@ -12,6 +12,14 @@ namespace tarvex {
 
 // --- DIB access -----------------------------------------------------------------------------------
 
+void FitBitmapSides(int& W, int& H) {
+    constexpr int kMaxBitmapSide = 32767;
+    const int longest = std::max(W, H);
+    if (longest <= kMaxBitmapSide) return;
+    W = std::max(1, int(Int64(W) * kMaxBitmapSide / longest));
+    H = std::max(1, int(Int64(H) * kMaxBitmapSide / longest));
+}
+
 void InitBitmapInfoHeader(HBITMAP Bitmap, BITMAPINFOHEADER& Header, TPixelFormat PixelFormat) {
     DIBSECTION ds{};
     const int n = GetObject(Bitmap, sizeof ds, &ds);

@@ -214,8 +214,8 @@ TBitmap* TGIFSubImage::GetBitmap() {
     return FBitmap.get();
 }
 
-void TGIFSubImage::MakeMask(const std::vector<uint8_t>& Bits) {
-    HBITMAP m = CreateBitmap(GetWidth(), GetHeight(), 1, 1, Bits.data());
+void TGIFSubImage::MakeMask(const std::vector<uint8_t>& Bits, int W, int H) {
+    HBITMAP m = CreateBitmap(W, H, 1, 1, Bits.data());
     if (!m) throw EOutOfResources("Not enough storage is available to process this command");
     FMask = m;
 }
@@ -238,7 +238,12 @@ struct TMaskBuffer {
 
 void TGIFSubImage::DoGetBitmap(bool Dither) {
     auto bmp = std::make_unique<TBitmap>();
-    const int w = GetWidth(), h = GetHeight();
+    // A frame longer than a bitmap can be is held at a smaller scale, its pixels sampled.
+    const int fw = GetWidth(), fh = GetHeight();
+    int w = fw, h = fh;
+    FitBitmapSides(w, h);
+    const bool scaled = w != fw || h != fh;
+    std::vector<uint8_t> sampled(scaled ? size_t(w) : 0);
     const bool masking = FNeedMask && FTransparent;
     FNeedMask = false;
     const bool newMask = masking && !FMask;
@@ -256,7 +261,11 @@ void TGIFSubImage::DoGetBitmap(bool Dither) {
         for (int y = 0; y < h; ++y) {
             if (y % 32 == 0 && FGIFImage)
                 FGIFImage->ReportProgress(psRunning, Byte(MulDiv(y, 100, h)), false, TRect{}, sProgressRendering);
-            const uint8_t* src = FData.data() + size_t(y) * size_t(w);
+            const uint8_t* src = FData.data() + size_t(scaled ? Int64(y) * fh / h : y) * size_t(fw);
+            if (scaled) {
+                for (int x = 0; x < w; ++x) sampled[size_t(x)] = src[Int64(x) * fw / w];
+                src = sampled.data();
+            }
             uint8_t* dst = writer.GetScanline(y);
             if (!ditherer) {
                 std::memcpy(dst, src, size_t(w));
@@ -279,7 +288,7 @@ void TGIFSubImage::DoGetBitmap(bool Dither) {
             }
             ditherer->NextLine();
         }
-        if (mask && mask->Any) MakeMask(mask->Bits);
+        if (mask && mask->Any) MakeMask(mask->Bits, w, h);
         writer.Close();
     }
     FBitmap = std::move(bmp);

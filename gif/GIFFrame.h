@@ -89,7 +89,8 @@ public:
     // --- Rendering
     bool GetHasBitmap() const { return FBitmap != nullptr; }
     void SetHasBitmap(bool Value);
-    // The rendered frame, made on first use; null for an empty frame.
+    // The rendered frame, made on first use; null for an empty frame. A frame longer than a
+    // bitmap can be (32 767 pixels) is rendered at a smaller scale.
     TBitmap* GetBitmap();
     void SetBitmap(TBitmap* Value);
     void NewBitmap();
@@ -127,7 +128,8 @@ private:
     // Makes the pixels marked in Transparent (one flag per pixel) transparent.
     void ImportMask(const std::vector<uint8_t>& Transparent);
     void CheckLoadBudget(Int64 Pixels, Int64 DataBytes, int CodeSize);
-    void MakeMask(const std::vector<uint8_t>& Bits);
+    // The mask of a bitmap of W x H (the frame's size, or its bitmap's where that is smaller).
+    void MakeMask(const std::vector<uint8_t>& Bits, int W, int H);
 
     std::unique_ptr<TBitmap> FBitmap;
     HBITMAP FMask = nullptr;

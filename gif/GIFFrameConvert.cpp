@@ -259,15 +259,17 @@ void TGIFSubImage::StretchDraw(TCanvas* ACanvas, const TRect& Rect, bool DoTrans
     const int w = GetWidth(), h = GetHeight();
     if (DoTransparent && FTransparent && HasMask()) {
         bmp = GetBitmap();
+        // The bitmap may hold the frame at a smaller scale.
+        const int bw = bmp->GetWidth(), bh = bmp->GetHeight();
         TMemoryDC mask(FMask);
         HDC dst = ACanvas->GetHandle();
         HDC src = bmp->GetCanvas()->GetHandle();
         if (DoTile) {
             for (int x = Rect.Left + GetLeft(); x < Rect.Right; x += imageW)
                 for (int y = Rect.Top + GetTop(); y < Rect.Bottom; y += imageH)
-                    TransparentStretchBlt(dst, x, y, w, h, src, 0, 0, w, h, mask.Handle(), 0, 0);
+                    TransparentStretchBlt(dst, x, y, w, h, src, 0, 0, bw, bh, mask.Handle(), 0, 0);
         } else {
-            TransparentStretchBlt(dst, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), src, 0, 0, w, h,
+            TransparentStretchBlt(dst, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), src, 0, 0, bw, bh,
                                   mask.Handle(), 0, 0);
         }
         ACanvas->Changed();

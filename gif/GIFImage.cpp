@@ -28,9 +28,6 @@ WideString Ascii(const char* S) {
     return w;
 }
 
-// The longest side of a bitmap the drawing surfaces take.
-constexpr int kMaxBitmapSide = 32767;
-
 TGIFPainter* PainterAt(TThreadList::TList& List, size_t I) { return static_cast<TGIFPainter*>(List[I]); }
 
 }  // namespace
@@ -224,11 +221,7 @@ TBitmap* TGIFImage::NewBitmap() {
         // A screen longer than a bitmap can be is held at a smaller scale: frames are stretched
         // into the bitmap as into any rectangle they are drawn in.
         int w = GetWidth(), h = GetHeight();
-        const int longest = std::max(w, h);
-        if (longest > kMaxBitmapSide) {
-            w = std::max(1, int(Int64(w) * kMaxBitmapSide / longest));
-            h = std::max(1, int(Int64(h) * kMaxBitmapSide / longest));
-        }
+        FitBitmapSides(w, h);
         FBitmap = std::make_unique<TBitmap>();
         FBitmap->SetPixelFormat(pf24bit);
         FBitmap->SetSize(w, h);

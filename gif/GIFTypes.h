@@ -207,6 +207,9 @@ constexpr Int64 GIFMaxScreenPixels = 16 * 1024 * 1024;
 constexpr Int64 GIFScreenPerFramePixels = 16;
 // The most pixels so many bytes of LZW codes can decode to.
 Int64 MostLZWPixels(Int64 DataBytes, int CodeSize);
+// Scales W x H down, both sides alike, to what a bitmap can hold (32 767 pixels a side); a
+// side never drops below one pixel.
+void FitBitmapSides(int& W, int& H);
 
 // --- Small routines -----------------------------------------------------------------------------
 int ColorCountToBits(int ColorCount);

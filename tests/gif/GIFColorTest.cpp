@@ -422,9 +422,9 @@ TEST(GIFColor, AnIconsFullyTransparentPixelsBecomeTheFramesTransparency) {
     EXPECT_EQ(f->GetColorMap()->GetColor(f->GetPixel(0, 0)), clRed);
 }
 
-// A frame wider than any bitmap can be loads (its pixels are kept), but making its bitmap
-// fails: that failure reaches the caller, and the frame keeps no bitmap it did not get.
-TEST(GIFColor, AFrameNoBitmapCanHoldRaisesWhenItsBitmapIsMade) {
+// A frame wider than any bitmap can be loads (its pixels are kept), and its bitmap holds it
+// at a smaller scale: as wide as a bitmap can be, its one row kept.
+TEST(GIFColor, AFrameWiderThanABitmapIsRenderedAtASmallerScale) {
     Bytes b = GifHeader(40000, 1, GreyRamp(2));
     Append(b, GifFrame(0, 0, 40000, 1, 2, Bytes{0x4C, 0x01}));
     b.push_back(0x3B);
@@ -432,8 +432,12 @@ TEST(GIFColor, AFrameNoBitmapCanHoldRaisesWhenItsBitmapIsMade) {
     ASSERT_NO_THROW(LoadBytes(img, b));
     TGIFSubImage* f = img.GetImages()->GetImage(0);
     ASSERT_EQ(f->GetWidth(), 40000);
-    EXPECT_THROW(f->GetBitmap(), EInvalidGraphic);
-    EXPECT_THROW(f->GetBitmap(), EInvalidGraphic);
+    TBitmap* bitmap = nullptr;
+    ASSERT_NO_THROW(bitmap = f->GetBitmap());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetWidth(), 32767);
+    EXPECT_EQ(bitmap->GetHeight(), 1);
+    EXPECT_EQ(f->GetBitmap(), bitmap);
 }
 
 // Close hands the rows to the bitmap and raises what the bitmap refuses; a writer destroyed

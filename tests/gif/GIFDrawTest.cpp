@@ -171,6 +171,35 @@ TEST_F(GIFDrawTest, AScreenLongerThanABitmapDrawsItsFrames) {
     EXPECT_EQ(still->GetCanvas()->GetPixel(still->GetWidth() / 2, 10) & 0xFFFFFF, clBlue);
 }
 
+// A frame of the format's largest side (65 535), longer than a bitmap can be, is held at a
+// smaller scale, a side of one pixel staying one: it draws, opaque or with its transparent
+// pixels, and its bitmap and the picture's are there.
+TEST_F(GIFDrawTest, AFrameOfTheLargestSideDraws) {
+    for (const bool tall : {true, false}) {
+        for (const int transparent : {-1, 0}) {
+            SCOPED_TRACE(std::string(tall ? "1 x 65535" : "65535 x 1") + (transparent < 0 ? "" : ", transparent"));
+            const int w = tall ? 1 : 65535, h = tall ? 65535 : 1;
+            auto img = Picture(w, h, {clRed, clBlue}, {{TRect{0, 0, w, h}, 1, transparent}});
+            TGIFSubImage* f = img->GetImages()->GetImage(0);
+            // The first half red (transparent where the frame has a transparent index).
+            std::fill(f->GetData(), f->GetData() + f->GetDataSize() / 2, uint8_t(0));
+            f->FreeBitmap();
+            f->FreeMask();
+            Fill(clLime);
+            const TRect into = tall ? TRect{0, 0, 10, 60} : TRect{0, 0, 60, 10};
+            ASSERT_NO_THROW(img->Draw(Paper.GetCanvas(), into));
+            const TColor first = transparent < 0 ? clRed : clLime;
+            EXPECT_EQ(Pixel(5, 5), first);
+            EXPECT_EQ(tall ? Pixel(5, 55) : Pixel(55, 5), clBlue);
+            for (TBitmap* b : {f->GetBitmap(), img->GetBitmap()}) {
+                ASSERT_NE(b, nullptr);
+                EXPECT_EQ(tall ? b->GetWidth() : b->GetHeight(), 1);
+                EXPECT_GT(tall ? b->GetHeight() : b->GetWidth(), 30000);
+            }
+        }
+    }
+}
+
 TEST_F(GIFDrawTest, TilesStepByTheWholePictureEvenForASmallerFrame) {
     auto img = Picture(10, 10, {clRed, clBlue}, {{TRect{2, 2, 6, 6}, 1}});
     img->GetImages()->GetImage(0)->Draw(Paper.GetCanvas(), TRect{0, 0, 30, 20}, false, true);
