@@ -172,7 +172,9 @@ std::string TZipReader::Read(const std::string& Name) {
 pugi::xml_document ParseXml(const std::string& Text, const std::string& Name) {
     pugi::xml_document doc;
     // A text of blanks alone is a text, not the space between elements.
-    const auto result = doc.load_buffer(Text.data(), Text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
+    std::string converted;
+    const std::string& utf8 = XmlAsUtf8(Text, converted);
+    const auto result = doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_ws_pcdata_single,
                                         pugi::encoding_utf8);
     if (!result) throw ESheetError("The workbook part " + Name + " is damaged: " + result.description());
     return doc;
@@ -540,16 +542,28 @@ void ReadPictures(TZipReader& Zip, const std::string& Part, TSheetBook& Book, TS
             Book.CarriesAll = false;
             continue;
         }
-        std::string embed;
-        for (auto a : Child(Child(pic, "blipFill"), "blip").attributes())
-            if (EndsWith(a.name(), ":embed")) embed = a.value();
-        const auto rel = rels.find(embed);
-        if (rel == rels.end() || !Zip.Has(rel->second.second)) throw ESheetError("The workbook lacks a picture");
-        TSheetPicture p;
-        p.Bytes = Zip.Read(rel->second.second);
         const long long col = Child(from, "col").text().as_llong(-1), row = Child(from, "row").text().as_llong(-1);
         if (col < 0 || col >= kSheetMaxCols || row < 0 || row >= kSheetMaxRows)
             throw ESheetError("A picture of the workbook lies outside the sheet");
+        std::string embed;
+        bool linked = false;
+        for (auto a : Child(Child(pic, "blipFill"), "blip").attributes()) {
+            if (EndsWith(a.name(), ":embed")) embed = a.value();
+            if (EndsWith(a.name(), ":link")) linked = true;
+        }
+        // A picture the workbook does not hold (one linked to a file or an address outside it,
+        // or a part gone missing) costs itself only.
+        const auto rel = rels.find(embed);
+        if (rel == rels.end() || !Zip.Has(rel->second.second)) {
+            Book.CarriesAll = false;
+            Sheet.Warnings.push_back(SheetCellLabel(int32_t(row), int32_t(col)) + ": the picture " +
+                                     (linked && embed.empty() ? "is linked to a file outside the workbook"
+                                                              : "is missing from the workbook") +
+                                     "; it is left out");
+            continue;
+        }
+        TSheetPicture p;
+        p.Bytes = Zip.Read(rel->second.second);
         p.Col = int32_t(col);
         p.Row = int32_t(row);
         p.OffsetX = std::clamp(Child(from, "colOff").text().as_double() / kEmuPerPixel, 0.0, 1e6);

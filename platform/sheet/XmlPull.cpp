@@ -71,7 +71,110 @@ size_t Reference(std::string_view Ref, char* Out) {
     return PutUtf8(Out, code);
 }
 
+// Whether a document beginning with these bytes is in UTF-16: a byte order mark, or its
+// first character '<' in either order.
+bool Utf16Start(std::string_view Head) {
+    if (Head.size() < 2) return false;
+    const auto b0 = uint8_t(Head[0]), b1 = uint8_t(Head[1]);
+    return (b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE) || (b0 == 0 && b1 == '<') || (b0 == '<' && b1 == 0);
+}
+
+// A document in memory, handed on in pieces.
+class TStringSource : public TXmlSource {
+public:
+    explicit TStringSource(const std::string& Text) : FText(Text) {}
+    size_t ReadSome(char* Buf, size_t Size) override {
+        const size_t n = std::min(Size, FText.size() - FAt);
+        std::memcpy(Buf, FText.data() + FAt, n);
+        FAt += n;
+        return n;
+    }
+
+private:
+    const std::string& FText;
+    size_t FAt = 0;
+};
+
 }  // namespace
+
+bool TXmlUtf8Source::Fill() {
+    if (FEnded) return false;
+    if (FRawAt > 0) {
+        FRaw.erase(0, FRawAt);
+        FRawAt = 0;
+    }
+    const size_t had = FRaw.size();
+    FRaw.resize(had + kPiece);
+    const size_t n = FFrom.ReadSome(FRaw.data() + had, kPiece);
+    FRaw.resize(had + n);
+    FEnded = n == 0;
+    return n > 0;
+}
+
+size_t TXmlUtf8Source::ReadSome(char* Buf, size_t Size) {
+    if (!FDetected) {
+        FDetected = true;
+        while (FRaw.size() < 2 && Fill()) {
+        }
+        FWide = Utf16Start(FRaw);
+        const auto b0 = FWide ? uint8_t(FRaw[0]) : 0;
+        FBigEndian = b0 == 0xFE || b0 == 0;
+        if (b0 == 0xFE || b0 == 0xFF) FRawAt = 2;   // the mark is no character
+    }
+    if (!FWide) {
+        if (FRawAt < FRaw.size()) {
+            const size_t n = std::min(Size, FRaw.size() - FRawAt);
+            std::memcpy(Buf, FRaw.data() + FRawAt, n);
+            FRawAt += n;
+            return n;
+        }
+        return FFrom.ReadSome(Buf, Size);
+    }
+    while (FOutAt >= FOut.size()) {
+        FOut.clear();
+        FOutAt = 0;
+        if (FRaw.size() - FRawAt < 2 && !Fill()) {
+            // The end: a lone leading surrogate or a last odd byte is no character.
+            if (FHigh || FRaw.size() > FRawAt) {
+                char c[4];
+                FOut.append(c, PutUtf8(c, 0xFFFD));
+                FHigh = 0;
+                FRaw.clear();
+                FRawAt = 0;
+                continue;
+            }
+            return 0;
+        }
+        char c[4];
+        for (; FRaw.size() - FRawAt >= 2; FRawAt += 2) {
+            const auto a = uint8_t(FRaw[FRawAt]), b = uint8_t(FRaw[FRawAt + 1]);
+            const uint32_t u = FBigEndian ? uint32_t(a) << 8 | b : uint32_t(b) << 8 | a;
+            if (FHigh && u >= 0xDC00 && u <= 0xDFFF) {
+                FOut.append(c, PutUtf8(c, 0x10000 + ((FHigh - 0xD800) << 10) + (u - 0xDC00)));
+                FHigh = 0;
+                continue;
+            }
+            if (FHigh) FOut.append(c, PutUtf8(c, 0xFFFD));
+            FHigh = 0;
+            if (u >= 0xD800 && u <= 0xDBFF) FHigh = u;
+            else FOut.append(c, PutUtf8(c, u >= 0xDC00 && u <= 0xDFFF ? 0xFFFD : u));
+        }
+    }
+    const size_t n = std::min(Size, FOut.size() - FOutAt);
+    std::memcpy(Buf, FOut.data() + FOutAt, n);
+    FOutAt += n;
+    return n;
+}
+
+const std::string& XmlAsUtf8(const std::string& Text, std::string& Converted) {
+    if (!Utf16Start(Text)) return Text;
+    TStringSource from(Text);
+    TXmlUtf8Source wide(from);
+    Converted.clear();
+    char buf[4096];
+    for (size_t n; (n = wide.ReadSome(buf, sizeof buf)) > 0;) Converted.append(buf, n);
+    return Converted;
+}
 
 TXmlPullReader::TXmlPullReader(TXmlSource& Source, std::string Part) : FSource(Source), FPart(std::move(Part)) {}
 

@@ -23,6 +23,30 @@ public:
     virtual size_t ReadSome(char* Buf, size_t Size) = 0;
 };
 
+// The bytes of an XML document as UTF-8: a document in UTF-16, of either byte order (told by
+// its byte order mark, or by its first character '<'), is converted as it arrives, a unit
+// that is no character becoming U+FFFD; any other passes as it is.
+class TXmlUtf8Source : public TXmlSource {
+public:
+    explicit TXmlUtf8Source(TXmlSource& From) : FFrom(From) {}
+    size_t ReadSome(char* Buf, size_t Size) override;
+
+private:
+    // Raw bytes read ahead; false at the end of the source.
+    bool Fill();
+    TXmlSource& FFrom;
+    bool FDetected = false, FWide = false, FBigEndian = false, FEnded = false;
+    std::string FRaw;            // bytes of the source not yet handed on or converted
+    size_t FRawAt = 0;
+    std::string FOut;            // converted bytes not yet handed on
+    size_t FOutAt = 0;
+    uint32_t FHigh = 0;          // a leading surrogate waiting for its pair
+};
+
+// A whole document in memory as UTF-8, as TXmlUtf8Source converts one: Text itself, or
+// Converted holding its conversion.
+const std::string& XmlAsUtf8(const std::string& Text, std::string& Converted);
+
 class TXmlPullReader {
 public:
     enum TEvent : uint8_t { xeStart, xeEnd, xeText, xeDone };
@@ -73,7 +97,7 @@ private:
     size_t Decode(size_t At, size_t Len, bool Attribute);
     [[noreturn]] void FailAt(size_t At, std::string_view What) const;
 
-    TXmlSource& FSource;
+    TXmlUtf8Source FSource;
     std::string FPart;
     std::string FBuf;
     size_t FPos = 0;              // where the next event starts in FBuf

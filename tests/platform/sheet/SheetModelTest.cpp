@@ -600,6 +600,86 @@ TEST_F(SheetFiles, ASheetTheFileLacksIsLeftOutWithAWarning) {
     EXPECT_THROW(ReadXlsxFile(File("none.xlsx")), ESheetError);
 }
 
+const std::string kMainNs = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                              R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+const std::string kRelNs = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+const std::string kRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+
+// The parts of a book of one sheet "Data", its part's text Sheet, with Extra parts.
+std::vector<std::pair<std::string, std::string>> OneSheetBook(const std::string& Sheet,
+                                                              std::vector<std::pair<std::string, std::string>> Extra = {}) {
+    Extra.insert(Extra.begin(),
+                 {{"xl/workbook.xml", std::string("<workbook ") + kMainNs +
+                                          R"(><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+                  {"xl/_rels/workbook.xml.rels", kRelNs + R"(<Relationship Id="rId1" Type=")" + kRelType +
+                                                     R"(worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
+                  {"xl/worksheets/sheet1.xml", Sheet}});
+    return Extra;
+}
+
+// Text as UTF-16 bytes of either order, after a byte order mark or not.
+std::string Utf16(const std::string& Utf8, bool Big, bool Mark) {
+    std::string out;
+    for (const char16_t c : (Mark ? u"\uFEFF" : u"") + Utf8ToWide(Utf8)) {
+        const char hi = char(c >> 8), lo = char(c & 0xFF);
+        out += Big ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+}
+
+// A book whose XML parts are in UTF-16 (as some programs write them, with or without the byte
+// order mark, in either order) reads as one in UTF-8.
+TEST_F(SheetFiles, PartsInUtf16Read) {
+    auto parts = OneSheetBook(std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?><worksheet ") + kMainNs +
+                              R"(><sheetData><row r="1"><c r="A1"><v>7</v></c><c r="B1" t="inlineStr"><is><t>)"
+                              "caf\xC3\xA9 \xE4\xB8\xAD</t></is></c></row></sheetData></worksheet>");
+    parts[0].second = Utf16(parts[0].second, true, false);
+    parts[1].second = Utf16(parts[1].second, false, true);
+    parts[2].second = Utf16(parts[2].second, true, true);
+    WriteZip(File("wide.xlsx"), parts);
+    const auto book = ReadXlsxFile(File("wide.xlsx"));
+    ASSERT_EQ(book->Sheets.size(), 1u);
+    EXPECT_EQ(book->Sheets[0]->Name, "Data");
+    EXPECT_EQ(book->Sheets[0]->Peek(0, 0)->Number, 7);
+    EXPECT_EQ(book->Text(book->Sheets[0]->Peek(0, 1)->Text), "caf\xC3\xA9 \xE4\xB8\xAD");
+}
+
+// A picture the workbook does not hold (linked to an address outside it, or its part gone)
+// is left out with a warning naming its cell; the cells are read, and the book is not
+// written back.
+TEST_F(SheetFiles, APictureTheWorkbookDoesNotHoldIsLeftOutWithAWarning) {
+    auto anchor = [](int Row, const std::string& Blip) {
+        return "<xdr:oneCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" +
+               std::to_string(Row) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\"9525\" cy=\"9525\"/>"
+               "<xdr:pic><xdr:blipFill><a:blip " + Blip + "/></xdr:blipFill><xdr:spPr><a:xfrm><a:ext cx=\"9525\" "
+               "cy=\"9525\"/></a:xfrm></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>";
+    };
+    const std::string drawing =
+        R"(<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" )"
+        R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)" +
+        anchor(0, R"(r:link="rId1")") + anchor(2, R"(r:embed="rId2")") + "</xdr:wsDr>";
+    const auto parts = OneSheetBook(
+        std::string("<worksheet ") + kMainNs +
+            R"(><sheetData><row r="1"><c r="B1"><v>7</v></c></row></sheetData><drawing r:id="rId1"/></worksheet>)",
+        {{"xl/worksheets/_rels/sheet1.xml.rels", kRelNs + R"(<Relationship Id="rId1" Type=")" + kRelType +
+                                                      R"(drawing" Target="../drawings/drawing1.xml"/></Relationships>)"},
+         {"xl/drawings/drawing1.xml", drawing},
+         {"xl/drawings/_rels/drawing1.xml.rels",
+          kRelNs + R"(<Relationship Id="rId1" Type=")" + kRelType +
+              R"(image" Target="https://example.com/a.png" TargetMode="External"/>)" + R"(<Relationship Id="rId2" Type=")" +
+              kRelType + R"(image" Target="../media/gone.png"/></Relationships>)"}});
+    WriteZip(File("linked.xlsx"), parts);
+    const auto book = ReadXlsxFile(File("linked.xlsx"));
+    ASSERT_EQ(book->Sheets.size(), 1u);
+    EXPECT_EQ(book->Sheets[0]->Peek(0, 1)->Number, 7);
+    EXPECT_TRUE(book->Sheets[0]->Pictures.empty());
+    EXPECT_FALSE(book->CarriesAll);
+    const std::vector<std::string> warned = {"A1: the picture is linked to a file outside the workbook; it is left out",
+                                             "A3: the picture is missing from the workbook; it is left out"};
+    EXPECT_EQ(book->Sheets[0]->Warnings, warned);
+}
+
 // Ranges put and read through the application, saved and opened again.
 TEST_F(SheetFiles, WhatIsPutReadsBackFromTheFile) {
     auto app = CreateAutomationObject(u"Excel.Application");

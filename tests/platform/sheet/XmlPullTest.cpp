@@ -58,6 +58,34 @@ TEST(XmlPull, PiecesOfAnySizeGiveTheSameEvents) {
         EXPECT_EQ(Events(doc, piece), expected) << "pieces of " << piece;
 }
 
+// The same document in UTF-16 of either byte order, with or without its byte order mark,
+// gives the same events in UTF-8, a character outside the basic plane split anywhere between
+// pieces; a unit that is no character reads as U+FFFD.
+TEST(XmlPull, DocumentsInUtf16GiveTheirEventsInUtf8) {
+    const std::u16string doc = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<root a=\"caf\u00E9\">"
+                               u"<t>\u4E2D \U0001F600 &lt;</t><t>\xD800x</t></root>";
+    const std::string expected = "+root a=caf\xC3\xA9\n+t\n'\xE4\xB8\xAD \xF0\x9F\x98\x80 <\n-t\n+t\n'\xEF\xBF\xBDx\n-t\n-root\n";
+    for (const bool big : {true, false})
+        for (const bool mark : {true, false}) {
+            std::string bytes;
+            for (const char16_t c : (mark ? u"\uFEFF" : u"") + doc) {
+                const char hi = char(c >> 8), lo = char(c & 0xFF);
+                bytes += big ? std::string{hi, lo} : std::string{lo, hi};
+            }
+            for (const size_t piece : {size_t(1), size_t(3), size_t(1) << 20})
+                EXPECT_EQ(Events(bytes, piece), expected) << (big ? "big" : "little") << " endian, mark " << mark
+                                                          << ", pieces of " << piece;
+            std::string converted;
+            const std::string& whole = XmlAsUtf8(bytes, converted);
+            EXPECT_EQ(&whole, &converted);
+            EXPECT_EQ(whole.substr(whole.find("<root")), "<root a=\"caf\xC3\xA9\"><t>\xE4\xB8\xAD \xF0\x9F\x98\x80 &lt;</t>"
+                                                          "<t>\xEF\xBF\xBDx</t></root>");
+        }
+    const std::string plain = "<root/>";
+    std::string converted;
+    EXPECT_EQ(&XmlAsUtf8(plain, converted), &plain);
+}
+
 TEST(XmlPull, ChildrenAndTextsOfAnElement) {
     TStringSource source("<r><a>x<i>skipped</i>y</a>between<b/><c><d/></c></r>", 3);
     TXmlPullReader x(source, "doc.xml");
