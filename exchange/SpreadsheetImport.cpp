@@ -279,16 +279,17 @@ private:
     TImportLooks FLooks{G};
 };
 
-// The sheet asked for; for a macro sheet, which the book keeps as its file had it, the
-// book's first worksheet.
+// The sheet asked for; for a macro sheet, or a chart or dialog sheet in first place, which the
+// book keeps as its file had them, the book's first worksheet.
 TSheetWorksheet* TGridImport::SheetToImport(TSheetWorkbook* Book, Integer SheetIndex) {
     TSheetWorksheet* asked = Book->Sheets(std::max<Integer>(SheetIndex, 0) + 1);
-    if (asked->Data()->Type != stMacrosheet) return asked;
+    const TSheetType type = asked->Data()->Type;
+    if (type == stWorksheet || (type != stMacrosheet && SheetIndex > 0)) return asked;
     for (int32_t i = 1; i <= Book->SheetsCount(); ++i) {
         TSheetWorksheet* sheet = Book->Sheets(i);
         if (sheet->Data()->Type != stWorksheet) continue;
-        FBookWarnings.push_back("The sheet \"" + asked->Data()->Name + "\" is a macro sheet: the worksheet \"" +
-                            sheet->Data()->Name + "\" is imported in its place");
+        FBookWarnings.push_back("The sheet \"" + asked->Data()->Name + "\" is a " + SheetTypeName(type) +
+                                ": the worksheet \"" + sheet->Data()->Name + "\" is imported in its place");
         return sheet;
     }
     return asked;

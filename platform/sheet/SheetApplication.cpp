@@ -500,8 +500,7 @@ void TSheetWorksheet::SetName(const WideString& Value) {
 void TSheetWorksheet::Move(TSheetWorksheet* Before) { FBook->MoveSheet(this, Before); }
 TSheetData* TSheetWorksheet::CellsData() const {
     if (FData->Type == stWorksheet) return FData;
-    static const char* const kinds[] = {"worksheet", "chart sheet", "dialog sheet", "macro sheet"};
-    throw ESheetError("The sheet \"" + FData->Name + "\" is a " + kinds[FData->Type] + ", which holds no cells");
+    throw ESheetError("The sheet \"" + FData->Name + "\" is a " + SheetTypeName(FData->Type) + ", which holds no cells");
 }
 TSheetRange TSheetWorksheet::Cells() const { return TSheetRange(CellsData(), {0, 0, kSheetMaxRows - 1, kSheetMaxCols - 1}); }
 TSheetRange TSheetWorksheet::Cells(int32_t Row, int32_t Col) const {

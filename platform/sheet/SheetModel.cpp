@@ -397,6 +397,11 @@ std::string SheetColumnLetters(int32_t Col) {
 
 std::string SheetCellLabel(int32_t Row, int32_t Col) { return SheetColumnLetters(Col) + std::to_string(Row + 1); }
 
+const char* SheetTypeName(TSheetType Type) {
+    static const char* const kinds[] = {"worksheet", "chart sheet", "dialog sheet", "macro sheet"};
+    return Type <= stMacrosheet ? kinds[Type] : "sheet";
+}
+
 namespace {
 
 bool ParseCell(std::string_view& T, int32_t& Row, int32_t& Col) {

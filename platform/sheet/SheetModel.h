@@ -117,6 +117,8 @@ using TSheetRowCells = std::pmr::vector<TSheetCell>;
 
 // What a sheet is: only worksheets hold cells; the others are kept as their file had them.
 enum TSheetType : uint8_t { stWorksheet, stChartsheet, stDialogsheet, stMacrosheet };
+// "worksheet", "chart sheet", "dialog sheet", "macro sheet".
+const char* SheetTypeName(TSheetType Type);
 
 // A part of a kept sheet: its name in the file it came from, its content type, its bytes, and
 // its relationships with their targets as part names of that file ("/xl/charts/chart1.xml").

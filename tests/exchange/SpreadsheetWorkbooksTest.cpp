@@ -65,6 +65,70 @@ TEST_F(SpreadsheetWorkbooks, AChartSheetBesideTheWorksheetStaysAndIsNoObstacle) 
     EXPECT_EQ(Ask(file, "wb['Chart1']['A1'].value"), "from the grid");
 }
 
+// A chart sheet in first place gives way to the first worksheet, with a warning, as a macro
+// sheet does; a picture the workbook only links to is left out with a warning, the cells read.
+TEST_F(SpreadsheetWorkbooks, AChartSheetFirstOrALinkedPictureLeavesTheCells) {
+    ASSERT_TRUE(Python(R"py(
+import sys, zipfile, openpyxl
+from openpyxl.chart import BarChart, Reference
+from openpyxl.drawing.image import Image
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Data"
+for row in [("item 1", 10), ("item 2", 20)]:
+    ws.append(row)
+chart = BarChart()
+chart.add_data(Reference(ws, min_col=2, min_row=1, max_row=2))
+wb.create_chartsheet("Chart1", 0).add_chart(chart)
+wb.save(sys.argv[1] + "/chartfirst.xlsx")
+# A picture whose blip links to an address in place of a part of the workbook.
+del wb["Chart1"]
+wb.save(sys.argv[1] + "/plain.xlsx")
+src = zipfile.ZipFile(sys.argv[1] + "/plain.xlsx")
+out = zipfile.ZipFile(sys.argv[1] + "/linked.xlsx", "w")
+ns = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+for item in src.infolist():
+    data = src.read(item.filename)
+    if item.filename == "xl/worksheets/sheet1.xml":
+        data = data.replace(b"</worksheet>", b'<drawing r:id="rIdD"/></worksheet>')
+    if item.filename == "[Content_Types].xml":
+        data = data.replace(b"</Types>", b'<Override PartName="/xl/drawings/drawing1.xml" ContentType='
+                            b'"application/vnd.openxmlformats-officedocument.drawing+xml"/></Types>')
+    out.writestr(item, data)
+out.writestr("xl/worksheets/_rels/sheet1.xml.rels",
+    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+    '<Relationship Id="rIdD" Type="' + rel + 'drawing" Target="../drawings/drawing1.xml"/></Relationships>')
+out.writestr("xl/drawings/drawing1.xml",
+    '<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" '
+    'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" ' + ns + '><xdr:oneCellAnchor>'
+    '<xdr:from><xdr:col>2</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>0</xdr:row><xdr:rowOff>0</xdr:rowOff>'
+    '</xdr:from><xdr:ext cx="9525" cy="9525"/><xdr:pic><xdr:blipFill><a:blip r:link="rIdP"/></xdr:blipFill>'
+    '<xdr:spPr/></xdr:pic><xdr:clientData/></xdr:oneCellAnchor></xdr:wsDr>')
+out.writestr("xl/drawings/_rels/drawing1.xml.rels",
+    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+    '<Relationship Id="rIdP" Type="' + rel + 'image" Target="https://example.com/a.png" TargetMode="External"/>'
+    '</Relationships>')
+out.close()
+)py"));
+    const struct {
+        const char* File;
+        const char16_t* Warning;
+    } cases[] = {
+        {"chartfirst.xlsx", u"The sheet \"Chart1\" is a chart sheet: the worksheet \"Data\" is imported in its place"},
+        {"linked.xlsx", u"C1: the picture is linked to a file outside the workbook; it is left out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        Grid->Clear();
+        ASSERT_TRUE(Grid->ImportFromExcel(WFile(c.File), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+        EXPECT_EQ(Text(0, 0), u"item 1");
+        EXPECT_EQ(Text(1, 1), u"20");
+        EXPECT_NE(Grid->GetLastExchangeError().find(c.Warning), WideString::npos)
+            << WideToUtf8(Grid->GetLastExchangeError());
+    }
+}
+
 // A number keeps its whole value through the workbook and shows with the digits it showed.
 TEST_F(SpreadsheetWorkbooks, ANumberKeepsItsValueAndShowsItsDigits) {
     Grid->SetRows(1);
