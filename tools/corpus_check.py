@@ -92,13 +92,20 @@ def run_ours(kind, rel):
 
 # --- Workbooks ------------------------------------------------------------------------------
 
+def first_worksheet(wb):
+    """The sheet the grid imports: the first, or where that is a chart sheet, the first
+    worksheet."""
+    sheets = [wb[n] for n in wb.sheetnames]
+    return next((ws for ws in sheets if hasattr(ws, "iter_rows")), sheets[0])
+
+
 def expected_xlsx(path):
     import openpyxl
     wb = openpyxl.load_workbook(path)
-    ws = wb[wb.sheetnames[0]]
+    ws = first_worksheet(wb)
     cells = {}
     if not hasattr(ws, "iter_rows"):
-        return cells     # a chart sheet: no cells
+        return cells     # only chart sheets: no cells
     # The cells held, not the rectangle up to the last one: one far cell makes that huge.
     for c in ws._cells.values():
             v = c.value
@@ -119,7 +126,7 @@ def cached_xlsx(path, keys):
     """The results the workbook stored for the formulas at keys, as openpyxl reads them."""
     import openpyxl
     wb = openpyxl.load_workbook(path, data_only=True)
-    ws = wb[wb.sheetnames[0]]
+    ws = first_worksheet(wb)
     out = {}
     for r, c in keys:
         v = ws.cell(row=r + 1, column=c + 1).value
