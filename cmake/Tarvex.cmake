@@ -58,6 +58,8 @@ function(tarvex_library name)
   if(srcs)
     add_library(${name} ${srcs})
     tarvex_own_target(${name})
+    # The grid's header names the symbol that installs its parts in programs only (RyxGrid.h).
+    target_compile_definitions(${name} PRIVATE TARVEX_BUILDING_LIBRARY)
     set(scope PUBLIC)
     # Installed shared libraries find the ones they use beside themselves, wherever the
     # prefix is.

@@ -1483,3 +1483,16 @@ public:
 };
 
 }  // namespace tarvex
+
+/// \cond INTERNAL
+#ifndef TARVEX_BUILDING_LIBRARY
+// The grid's parts (workbooks and files, sorting and finding, placed objects) install their
+// makers as the program starts, from a file of their own static library that nothing else
+// names: this reference, in every program that includes the grid's header, links that file
+// in whatever the program's link line holds.
+extern "C" const bool tarvex_grid_parts_installed;
+namespace tarvex::detail {
+[[gnu::used]] static const bool* const GridPartsInstalled = &tarvex_grid_parts_installed;
+}  // namespace tarvex::detail
+#endif
+/// \endcond

@@ -6,10 +6,11 @@
 # of the source tree and the same program once more through pkg-config, compiles every
 # installed header through pkg-config beside a program's own headers of the same names, builds
 # examples/printout without the screen display and checks that it loads neither SDL2 nor X11,
-# and checks what they wrote: the PDF's pages, the workbook, the database, the pictures. The
-# programs build as a careful user's would: -Wall -Wextra -Wshadow -Wpedantic, warnings as
-# errors. Usage: tools/examples.sh [FOLDER]   (FOLDER keeps the programs' files; a temporary
-# folder, removed afterwards, when not given). TARVEX_BUILD_JOBS: build jobs (all cores).
+# builds examples/own-link with a compiler line of its own (no package of Tarvex's) and has it
+# import workbooks, and checks what they wrote: the PDF's pages, the workbook, the database, the
+# pictures. The programs build as a careful user's would: -Wall -Wextra -Wshadow -Wpedantic,
+# warnings as errors. Usage: tools/examples.sh [FOLDER]   (FOLDER keeps the programs' files; a
+# temporary folder, removed afterwards, when not given). TARVEX_BUILD_JOBS: build jobs (all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -68,6 +69,17 @@ PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists tarvex || fail "pkg-
 pkg_flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs tarvex)
 # shellcheck disable=SC2086
 quiet g++ -std=c++20 -O1 "${warnings[@]}" "$root/examples/subdirectory/hello.cpp" -o "$work/hello-pkg-config" $pkg_flags
+# A program whose build is its own compiler line: Tarvex's static libraries named one by one (the
+# list tarvex.pc keeps, without the option of it that such a line would not know of) and the
+# Debian libraries they use, nothing else of Tarvex's. Its imports need the grid's parts, which
+# its including the grid's header links in.
+echo "tarvex examples: building examples/own-link with a compiler line of its own"
+own_libs=$(sed -n 's/^Libs: -L${libdir}//p' "$prefix/lib/pkgconfig/tarvex.pc" | sed 's/-Wl,--undefined=[^ ]*//')
+# shellcheck disable=SC2046
+debian_libs=$(pkg-config --libs $(sed -n 's/^Requires: //p' "$prefix/lib/pkgconfig/tarvex.pc"))
+# shellcheck disable=SC2086
+quiet g++ -std=c++20 -O1 "${warnings[@]}" -I"$prefix/include" "$root/examples/own-link/import.cpp" \
+  -o "$work/import-own-link" -L"$prefix/lib" $own_libs $debian_libs
 # Every installed header, with the include folders of a program that has its own
 # cells/ValueTypes.h and grid/RyxGrid.h ahead of Tarvex's (pkg-config's -I: no system folder
 # hides a warning).
@@ -111,6 +123,19 @@ for line in "Escape .* Pencils x12, Paper x5, Stapler  (" "Delete .* Pencils x12
   "Insert .* Pencils x12, -, Paper, Stapler  (focus on row 3)" "Ctrl+Delete .* Pencils x12, -, Stapler  (" \
   "Down on the last row .* Stapler, -  (focus on row 4)" "Ctrl+V on the last row .* Stapler, Pencils x3  ("; do
   grep -q "^$line" "$work/keys.txt" || fail "keys: no line \"$line\""
+done
+# The report's workbook, and an older binary one, imported by the program of its own line.
+/usr/bin/python3 - "$out/own-link.xls" <<'PY' || fail "no .xls workbook for own-link"
+import sys, xlwt
+book = xlwt.Workbook()
+sheet = book.add_sheet("Prices")
+for c, v in enumerate(["No.", "Article", "Quantity", "Unit price"]):
+    sheet.write(0, c, v)
+book.save(sys.argv[1])
+PY
+"$work/import-own-link" "$out/report.xlsx" "$out/own-link.xls" | tee "$work/own-link.txt"
+for f in report.xlsx own-link.xls; do
+  grep -q "$f: .* rows; No\. .*Unit price" "$work/own-link.txt" || fail "own-link did not import $f"
 done
 (cd "$out" && "$sub/hello" && mv hello.png hello-subdirectory.png)
 (cd "$out" && "$work/hello-pkg-config" && mv hello.png hello-pkg-config.png)
