@@ -446,12 +446,21 @@ TFieldType MapDeclType(const char* Decl, int& Size) {
     std::string base = d.substr(0, paren);
     while (!base.empty() && base.back() == ' ') base.pop_back();
     while (!base.empty() && base.front() == ' ') base.erase(base.begin());
+    int scale = 0;   // the decimals of a DECIMAL(p,s)
     if (paren != std::string::npos) {
         size_t i = paren + 1;
+        auto number = [&] {
+            while (i < d.size() && d[i] == ' ') ++i;
+            int n = 0;
+            while (i < d.size() && std::isdigit(static_cast<unsigned char>(d[i])) && n < 1000000) n = n * 10 + (d[i++] - '0');
+            return n;
+        };
+        Size = number();
         while (i < d.size() && d[i] == ' ') ++i;
-        int n = 0;
-        while (i < d.size() && std::isdigit(static_cast<unsigned char>(d[i])) && n < 1000000) n = n * 10 + (d[i++] - '0');
-        Size = n;
+        if (i < d.size() && d[i] == ',') {
+            ++i;
+            scale = number();
+        }
     }
     auto is = [&](std::initializer_list<const char*> names) {
         for (const char* n : names)
@@ -463,7 +472,8 @@ TFieldType MapDeclType(const char* Decl, int& Size) {
     if (is({"WORD"})) return ftWord;
     if (is({"BIGINT", "INT8", "INT64", "LARGEINT", "UNSIGNED BIG INT"})) return ftLargeint;
     if (is({"REAL", "FLOAT", "DOUBLE", "DOUBLE PRECISION", "NUMERIC"})) return ftFloat;
-    if (is({"CURRENCY", "MONEY", "SMALLMONEY", "DECIMAL"})) return ftCurrency;
+    // Money holds four decimals: a column declared with more reads as a float, losing none.
+    if (is({"CURRENCY", "MONEY", "SMALLMONEY", "DECIMAL"})) return scale > 4 ? ftFloat : ftCurrency;
     if (is({"BOOLEAN", "BOOL", "BIT", "LOGICAL"})) return ftBoolean;
     if (is({"DATE"})) return ftDate;
     if (is({"TIME"})) return ftTime;

@@ -7,11 +7,13 @@
 // expressions are read-only fields.
 //
 // Field types come from the columns' declared types: INTEGER ftInteger, SMALLINT ftSmallint,
-// BIGINT ftLargeint, REAL/FLOAT/DOUBLE/NUMERIC ftFloat, CURRENCY/MONEY/DECIMAL ftCurrency,
-// BOOLEAN ftBoolean, DATE ftDate, TIME ftTime, DATETIME/TIMESTAMP ftDateTime, VARCHAR(n)
-// ftString, CHAR(n) ftFixedChar, TEXT/NVARCHAR(n) ftWideString, MEMO/CLOB ftMemo, BLOB
-// ftBlob, GRAPHIC/IMAGE/PICTURE ftGraphic; undeclared columns take the kind of their first
-// value. Dates and times are stored as ISO text ("2024-03-01", "13:45:00",
+// BIGINT ftLargeint, REAL/FLOAT/DOUBLE/NUMERIC ftFloat, CURRENCY/MONEY/DECIMAL ftCurrency
+// (ftFloat when declared with more than four decimals, as DECIMAL(18,6)), BOOLEAN ftBoolean,
+// DATE ftDate, TIME ftTime, DATETIME/TIMESTAMP ftDateTime, VARCHAR(n) ftString, CHAR(n)
+// ftFixedChar, TEXT/NVARCHAR(n) ftWideString, MEMO/CLOB ftMemo, BLOB ftBlob,
+// GRAPHIC/IMAGE/PICTURE ftGraphic; other declared types by the engine's affinity rules (a
+// name holding INT ftInteger, CHAR/CLOB/TEXT ftWideString, BLOB ftBlob, anything else
+// ftFloat); undeclared columns take the kind of their first value. Dates and times are stored as ISO text ("2024-03-01", "13:45:00",
 // "2024-03-01 13:45:00.250"); stored numbers are read as Unix times (integers) or Julian days
 // (reals). A stored value a column's type cannot read is kept and shown as it is, and is
 // written back only when changed.
@@ -153,10 +155,13 @@ private:
 /// read-only.
 ///
 /// Field types come from the columns' declared types: INTEGER ftInteger, SMALLINT ftSmallint,
-/// BIGINT ftLargeint, REAL/FLOAT/DOUBLE/NUMERIC ftFloat, CURRENCY/MONEY/DECIMAL ftCurrency,
-/// BOOLEAN ftBoolean, DATE ftDate, TIME ftTime, DATETIME/TIMESTAMP ftDateTime, VARCHAR(n)
-/// ftString, CHAR(n) ftFixedChar, TEXT/NVARCHAR(n) ftWideString, MEMO/CLOB ftMemo, BLOB ftBlob,
-/// GRAPHIC/IMAGE/PICTURE ftGraphic; undeclared columns take the kind of their first value.
+/// BIGINT ftLargeint, REAL/FLOAT/DOUBLE/NUMERIC ftFloat, CURRENCY/MONEY/DECIMAL ftCurrency
+/// (ftFloat when declared with more than four decimals, as DECIMAL(18,6)), BOOLEAN ftBoolean,
+/// DATE ftDate, TIME ftTime, DATETIME/TIMESTAMP ftDateTime, VARCHAR(n) ftString, CHAR(n)
+/// ftFixedChar, TEXT/NVARCHAR(n) ftWideString, MEMO/CLOB ftMemo, BLOB ftBlob,
+/// GRAPHIC/IMAGE/PICTURE ftGraphic; other declared types by the engine's affinity rules (a name
+/// holding INT ftInteger, CHAR/CLOB/TEXT ftWideString, BLOB ftBlob, anything else ftFloat);
+/// undeclared columns take the kind of their first value.
 /// Dates and times are stored as ISO text ("2024-03-01", "13:45:00", "2024-03-01
 /// 13:45:00.250"); stored numbers are read as Unix times (integers) or Julian days (reals). A
 /// stored value a column's type cannot read is shown as it is, and written back only when

@@ -42,6 +42,27 @@ TEST_F(DbTest, FieldTypesFollowTheDeclaredColumnTypes) {
     EXPECT_NE(dynamic_cast<TMemoField*>(Q->FieldByName(u"Notes")), nullptr);
 }
 
+// Money and decimal columns with sizes, and names the engine reads by its affinity rules, are
+// number fields; a decimal declared with more places than money holds keeps every one.
+TEST_F(DbTest, SizedAndUnusualNumericTypesGiveNumberFields) {
+    Db->ExecSQL(u"CREATE TABLE Sums (ID INTEGER PRIMARY KEY, A DECIMAL(10,2), B MONEY(19,4), C NUMERIC(10,2),"
+                u" D DECIMAL(18,6), E DEC(8, 3), F NUMBER, G UNSIGNED BIG INT, H DOUBLE PRECISION)");
+    Db->ExecSQL(u"INSERT INTO Sums VALUES (1, 22.75, 22.75, 22.75, 1.123456, 22.75, 22.75, 7, 22.75)");
+    auto q = MakeQuery(u"SELECT * FROM Sums");
+    q->Open();
+    const struct {
+        const char16_t* Name;
+        TFieldType Type;
+        double Value;
+    } cases[] = {{u"A", ftCurrency, 22.75}, {u"B", ftCurrency, 22.75}, {u"C", ftFloat, 22.75},
+                 {u"D", ftFloat, 1.123456}, {u"E", ftFloat, 22.75},    {u"F", ftFloat, 22.75},
+                 {u"G", ftLargeint, 7},     {u"H", ftFloat, 22.75}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(q->FieldByName(c.Name)->GetDataType(), c.Type) << WideToUtf8(c.Name);
+        EXPECT_DOUBLE_EQ(q->FieldByName(c.Name)->GetAsFloat(), c.Value) << WideToUtf8(c.Name);
+    }
+}
+
 TEST_F(DbTest, UndeclaredAndComputedColumnsTakeTheKindOfTheirValues) {
     auto q = MakeQuery(u"SELECT Name, Age * 2 AS Twice, Height + 0.5 AS H, 'x' || Name AS Tag FROM People");
     q->Open();
