@@ -56,6 +56,21 @@ bool IsTextField(const TField* Field) {
     }
 }
 
+// Whole numbers, floating-point numbers and money: the fields whose value is a figure.
+bool IsNumberField(const TField* Field) {
+    switch (Field->GetDataType()) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+        case ftAutoInc:
+        case ftLargeint: return true;
+        default: return false;
+    }
+}
+
 // A repaint now, unless an update bracket will repaint at its end or nothing is shown.
 void InvalidateIdle(TCustomRyxGrid* G) {
     if (G->GetUpdateCount() == 0 && G->GetVisible() && G->HandleAllocated()) G->Invalidate();
@@ -467,6 +482,9 @@ bool TGridBinding::DataCellReadOnly(Integer ARow, Integer ACol) const {
 
 WideString TGridBinding::GetFieldText(TField* Field) {
     if (!Field) return WideString();
+    // A figure reads as its number, which the column's look formats and formulas add up: a
+    // money field's display text carries the currency sign, which no number reader takes.
+    if (IsNumberField(Field) && !Field->OnGetText) return Field->GetAsString();
     // An empty picture or BLOB shows as an empty cell, not as the name of its kind.
     if (!IsTextField(Field)) return Field->IsBlob() && Field->GetIsNull() && !Field->OnGetText ? WideString() : Field->GetDisplayText();
     if (Field->OnGetText) {
@@ -485,7 +503,8 @@ void TGridBinding::SetFieldText(TField* Field, const WideString& Text) {
         return;
     }
     const TFieldType t = Field->GetDataType();
-    if (t >= ftSmallint && t <= ftDateTime && Field->GetEditText() != Text) Field->SetEditText(Text);
+    const bool typed = (t >= ftSmallint && t <= ftDateTime) || IsNumberField(Field);
+    if (typed && Field->GetEditText() != Text) Field->SetEditText(Text);
 }
 
 // --- Body cells ------------------------------------------------------------------------------------

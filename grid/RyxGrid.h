@@ -1115,7 +1115,8 @@ public:
     Integer GetDBNo(Integer ARow, Integer ACol) const;
     /// True when the position's bound field cannot be edited in place (a lookup or BLOB field).
     bool DataCellReadOnly(Integer ARow, Integer ACol) const;
-    /// The text of Field as the grid shows it: its OnGetText's or its value as text.
+    /// The text of Field as the grid shows it: its OnGetText's or its value as text; a number or
+    /// money field gives its number, which the column's look formats.
     WideString GetFieldText(TField* Field) const;
     /// Writes Text into Field of the current record as the grid does; nothing for nil.
     void SetFieldText(TField* Field, const WideString& Text);
