@@ -535,10 +535,16 @@ void BuildLedger(TCustomRyxGrid* G) {
     const Integer widths[Cols] = {76, 150, 86, 64, 220, 60};
     const char16_t* heads[Cols] = {u"编号", u"品名", u"单价", u"数量", u"备注", u"照片"};
     const char16_t* fields[Cols] = {u"Code", u"Name", u"Price", u"Quantity", u"Notes", u"Photo"};
+    // The prices are money: two decimals, in groups of three, without ledger boxes.
+    G->Columns(PriceCol)->SetValueType(vtCurrency);
+    G->Columns(PriceCol)->SetDigits(2);
+    G->Columns(PriceCol)->SetThousandSeparators(true);
+    G->Columns(PriceCol)->SetShowCurrencyLine(false);
     for (Integer c = 0; c < Cols; ++c) {
         G->SetColWidth(c, widths[c]);
         G->Columns(c)->SetFieldName(fields[c]);
         TCellInfo* h = Put(G, 0, c, heads[c], taCenter);
+        h->SetValueType(vtString);   // a title, whatever its column holds
         h->SetBackColor(HeaderFill);
         SetBold(h, 0, InkBlue);
     }
