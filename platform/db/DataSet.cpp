@@ -206,13 +206,24 @@ void TDataSet::CheckBiDirectional() const {
     if (FIsUniDirectional) DatabaseError(SNotUnidirectional(), this);
 }
 
-void TDataSet::CheckRequiredFields() const {
+TField* TDataSet::FindMissingRequiredField() const {
     for (TField* f : FFields->FList)
-        if (f->FFieldKind == fkData && f->FRequired && !f->FReadOnly && f->GetIsNull()) {
-            f->FocusControl();
-            DatabaseError(Format(SFieldRequired(), {f->GetDisplayName()}), this);
-        }
+        if (f->FFieldKind == fkData && f->FRequired && !f->FReadOnly && f->GetIsNull()) return f;
+    return nullptr;
 }
+
+void TDataSet::CheckRequiredFields() const {
+    if (TField* f = FindMissingRequiredField()) {
+        f->FocusControl();
+        DatabaseError(Format(SFieldRequired(), {f->GetDisplayName()}), this);
+    }
+}
+
+TDataSet::TStoredRecordScope::TStoredRecordScope(TDataSet* DataSet) : FDataSet(DataSet), FState(DataSet->FState) {
+    if (IsEditState(FState)) FDataSet->FState = dsOldValue;
+}
+
+TDataSet::TStoredRecordScope::~TStoredRecordScope() { FDataSet->FState = FState; }
 
 // --- data events ------------------------------------------------------------------------
 
@@ -312,7 +323,8 @@ TRecordBuffer* TDataSet::GetActiveRecordBuffer() const {
     switch (FState) {
         case dsBrowse: return IsEmpty() ? nullptr : ActiveBuffer();
         case dsEdit:
-        case dsInsert: return FActiveRecord < FRecordCount ? ActiveBuffer() : nullptr;
+        case dsInsert:
+        case dsOldValue: return FActiveRecord < FRecordCount ? ActiveBuffer() : nullptr;
         case dsCalcFields: return FCalcBuffer;
         case dsFilter: return FFilterBuffer.get();
         default: return nullptr;

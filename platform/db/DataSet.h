@@ -210,6 +210,26 @@ public:
     /// Asks the bound controls to write their pending values into the record.
     /// \throws EDatabaseError when not editing.
     void UpdateRecord();
+    /// The first required data field of the current record that holds no value: the field a
+    /// post refuses. \return nil when there is none.
+    TField* FindMissingRequiredField() const;
+
+    /// While it lives, the fields read the current record as it is stored (the dsOldValue
+    /// state): without the changes of the edit in progress, Null throughout a record being
+    /// inserted. Outside edit and insert states it changes nothing. The controls are not told.
+    class TStoredRecordScope {
+    public:
+        /// Enters the state on DataSet.
+        explicit TStoredRecordScope(TDataSet* DataSet);
+        /// Gives the dataset back its state.
+        ~TStoredRecordScope();
+        TStoredRecordScope(const TStoredRecordScope&) = delete;
+        TStoredRecordScope& operator=(const TStoredRecordScope&) = delete;
+
+    private:
+        TDataSet* FDataSet;
+        TDataSetState FState;
+    };
 
     // --- controls ----------------------------------------------------------------------
     /// Stops telling the bound controls and grids of changes, for a series of moves or edits;
@@ -292,7 +312,8 @@ protected:
     virtual void InternalCancel() {}
     virtual void InternalDelete() = 0;
     virtual void InternalRefresh() {}
-    // A data field's value in Buffer; False when Null.
+    // A data field's value in Buffer; False when Null. In the dsOldValue state, the value as
+    // stored, without the changes of an edit (Null for a record being inserted).
     virtual bool GetFieldData(const TField* Field, const TRecordBuffer* Buffer, Variant& Value) const = 0;
     virtual void SetFieldData(const TField* Field, TRecordBuffer* Buffer, const Variant& Value) = 0;
 

@@ -1108,7 +1108,8 @@ void TSQLiteQuery::InternalCancel() {
 bool TSQLiteQuery::GetFieldData(const TField* Field, const TRecordBuffer* Buffer, Variant& Value) const {
     auto* b = static_cast<const TSQLiteBuffer*>(Buffer);
     size_t i = static_cast<size_t>(Field->GetFieldNo() - 1);
-    const std::vector<Variant>* values = b->Editing ? &b->Edit : (b->Row ? &b->Row->Values : nullptr);
+    const bool stored = GetState() == dsOldValue;
+    const std::vector<Variant>* values = b->Editing && !stored ? &b->Edit : (b->Row ? &b->Row->Values : nullptr);
     if (!values || i >= values->size()) return false;
     Value = (*values)[i];
     return !IsNullish(Value);

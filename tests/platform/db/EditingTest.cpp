@@ -165,6 +165,45 @@ TEST_F(EditTest, ARequiredFieldStopsThePost) {
     EXPECT_EQ(Q->GetRecordCount(), 6);
 }
 
+TEST_F(EditTest, TheFieldAPostRefusesCanBeAskedFor) {
+    EXPECT_EQ(Q->FindMissingRequiredField(), nullptr);
+    Q->Append();
+    EXPECT_EQ(Q->FindMissingRequiredField(), Q->FieldByName(u"Name"));
+    Q->FieldByName(u"Name")->SetAsString(u"ok");
+    EXPECT_EQ(Q->FindMissingRequiredField(), nullptr);
+}
+
+// Read in the stored-record state, a record shows as the database holds it: an edit's
+// changes and a record being inserted are not there yet.
+TEST_F(EditTest, TheStoredRecordLeavesOutWhatIsNotPosted) {
+    Q->MoveBy(1);
+    Q->Edit();
+    Q->FieldByName(u"Name")->SetAsString(u"改了");
+    Q->FieldByName(u"Age")->Clear();
+    {
+        TDataSet::TStoredRecordScope stored(Q.get());
+        EXPECT_EQ(Q->FieldByName(u"Name")->GetAsString(), u"李四");
+        EXPECT_FALSE(Q->FieldByName(u"Age")->GetIsNull());
+    }
+    EXPECT_EQ(Q->GetState(), dsEdit);
+    EXPECT_EQ(Q->FieldByName(u"Name")->GetAsString(), u"改了");
+    Q->Cancel();
+
+    Q->Insert();
+    Q->FieldByName(u"Name")->SetAsString(u"新");
+    {
+        TDataSet::TStoredRecordScope stored(Q.get());
+        EXPECT_TRUE(Q->FieldByName(u"Name")->GetIsNull());
+    }
+    EXPECT_EQ(Q->FieldByName(u"Name")->GetAsString(), u"新");
+    Q->Cancel();
+
+    // Browsing, the record is the stored one already.
+    TDataSet::TStoredRecordScope stored(Q.get());
+    EXPECT_EQ(Q->GetState(), dsBrowse);
+    EXPECT_EQ(Q->FieldByName(u"Name")->GetAsString(), u"李四");
+}
+
 TEST_F(EditTest, QuotesAndChineseSurviveTheRoundTrip) {
     const WideString tricky = u"O'Brien \"引号\"; DROP TABLE People; --";
     Q->Edit();
