@@ -33,6 +33,7 @@
 #include "FormulaEngine.h"
 #include "GridFormulas.h"
 #include "FormulaPositions.h"
+#include "GridBoundFields.h"
 #include "GridFormulaSteps.h"
 #include "GridUtils.h"
 #include "RyxGrid.h"
@@ -1076,7 +1077,9 @@ TItemKind TCompiledFormulas::Item(TFrame& F, Integer ARow, Integer ACol, bool Si
     if (!FormulaReads(G, ARow, ACol)) return blank();
     TCellInfo* cell = G->PeekCell(ARow, ACol);
     if (cell && !cell->GetNeedDraw()) return blank();
-    if (!cell) return Plain(F, G->GetCellText(ARow, ACol), Single);
+    if (WideString record; TCustomRyxGrid::TBoundFields(*G).ReadStoredRecordText(ARow, ACol, record))
+        return Plain(F, record, Single);
+    if (!cell) return Plain(F, WideString(), Single);
     const TCellInfo::TStoredText stored = cell->PeekStoredText();
     WideString copy;
     const WideString* text = stored.Text;
@@ -1239,8 +1242,12 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
             Out = u"\"" + Text + u"\"";
             T.NonNumeric = true;
         };
+        if (WideString record; TCustomRyxGrid::TBoundFields(*G).ReadStoredRecordText(ARow, ACol, record)) {
+            plain(record);
+            return ikItem;
+        }
         if (!cell) {
-            plain(G->GetCellText(ARow, ACol));
+            plain(WideString());
             return ikItem;
         }
         const WideString text = cell->GetText();

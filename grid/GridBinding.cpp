@@ -4,6 +4,7 @@
 #include "GridBinding.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "../cells/CellInfo.h"
@@ -515,10 +516,12 @@ WideString TGridBinding::GetCellText(TCustomRyxGrid& G, Integer ARow, Integer AC
     return WideString();
 }
 
-WideString TGridBinding::ReadBodyFieldText(Integer ARow, Integer ACol) {
+WideString TGridBinding::ReadBodyFieldText(Integer ARow, Integer ACol, bool Stored) {
     const Integer no = GetDBNo(ARow, ACol);
     if (no == -1) return WideString();
     TActiveRecordScope at(FDataLink.get(), no);
+    std::optional<TDataSet::TStoredRecordScope> stored;
+    if (Stored) stored.emplace(FDataLink->GetDataSet());
     return GetFieldText(TCustomRyxGrid::TBoundFields(*FGrid).BodyField(ACol));
 }
 
@@ -610,6 +613,8 @@ void TGridBinding::PostDataSet() {
     ds->FreeFieldBuffers();
     ds->SetState(dsBrowse);
     ds->DoAfterPost();
+    // Formulas read the records as stored: the record just stored counts from now on.
+    FGrid->UpdateFormula(false);
 }
 
 void TGridBinding::SetActiveRecNo(Integer RecNo) {
@@ -729,6 +734,12 @@ void TCustomRyxGrid::SetCellText(Integer ARow, Integer ACol, const WideString& T
 bool TCustomRyxGrid::GetCellChecked(Integer ARow, Integer ACol) { return TGridBinding::GetCellChecked(*this, ARow, ACol); }
 WideString TCustomRyxGrid::TBoundFields::ReadBodyFieldText(Integer ARow, Integer ACol) {
     return G.FBinding ? G.FBinding->ReadBodyFieldText(ARow, ACol) : WideString();
+}
+bool TCustomRyxGrid::TBoundFields::ReadStoredRecordText(Integer ARow, Integer ACol, WideString& Text) {
+    if (!G.FBinding || G.FBinding->GetDBNo(ARow, ACol) == -1) return false;
+    if (const TCellInfo* c = G.PeekCell(ARow, ACol); c && !c->GetFieldName().empty()) return false;
+    Text = G.FBinding->ReadBodyFieldText(ARow, ACol, true);
+    return true;
 }
 bool TCustomRyxGrid::TBoundFields::ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored) {
     return G.FBinding ? G.FBinding->ReadBodyFieldChecked(ARow, ACol, Stored) : Stored;

@@ -70,7 +70,8 @@ public:
     TField* BodyFieldByName(const WideString& Name) const;
 
     // --- Body records read and written through the link's window
-    WideString ReadBodyFieldText(Integer ARow, Integer ACol);
+    // Stored: the record as the dataset stores it, without the edit or insertion in progress.
+    WideString ReadBodyFieldText(Integer ARow, Integer ACol, bool Stored = false);
     bool ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored);
     void WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text);
     void WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Value);

@@ -27,6 +27,12 @@ public:
     TField* BodyFieldByName(const WideString& Name) const;
     /// The text and check state of a bound body cell, read from and written to its record.
     WideString ReadBodyFieldText(Integer ARow, Integer ACol);
+    /// The text of a bound body cell that shows its record (the cell has no field of its own),
+    /// read from the record as stored: a record being inserted reads empty, one being edited
+    /// reads without its changes, whatever an open editor holds. Formulas read body cells so,
+    /// and a total never counts what the database does not hold.
+    /// \return false for any other position (Text unchanged).
+    bool ReadStoredRecordText(Integer ARow, Integer ACol, WideString& Text);
     bool ReadBodyFieldChecked(Integer ARow, Integer ACol, bool Stored);
     void WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text);
     void WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Value);

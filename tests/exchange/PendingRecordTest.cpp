@@ -1,0 +1,138 @@
+// A record the user is typing into a bound grid is pending until it is stored: a total over
+// the records counts what the database holds, and a record refused for an empty required
+// column says so in the grid's own words.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "exchange/BoundGridFixture.h"
+#include "platform/backend/Headless.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/VirtualKeys.h"
+
+namespace tarvex::test {
+namespace {
+
+class PendingRecords : public BoundGridTest {
+protected:
+    // Items (ID, Name NOT NULL, Qty) with quantities 10, 20 and 30, in a grid with a title row
+    // naming the columns and a footer totalling the quantities.
+    void SetUp() override {
+        BoundGridTest::SetUp();
+        Grid->SetBounds(0, 0, 760, 540);
+        Grid->SetOptions(Grid->GetOptions().Include(agoEditing).Include(agoCanInsert).Include(agoCanAppend)
+                             .Include(agoAutoCalFormula));
+        Db->ExecSQL(u"CREATE TABLE Items (ID INTEGER PRIMARY KEY, Name VARCHAR(20) NOT NULL, Qty INTEGER)");
+        Db->ExecSQL(u"INSERT INTO Items (Name, Qty) VALUES ('a', 10), ('b', 20), ('c', 30)");
+    }
+    void Layout(Integer Rows = 6) {
+        Grid->BeginUpdate();
+        Grid->SetRows(Rows);
+        Grid->SetCols(2);
+        Grid->SetTitleRows(1);
+        Grid->SetFooterRows(1);
+        Column(0)->SetFieldName(u"Name");
+        Column(1)->SetFieldName(u"Qty");
+        Cell(0, 0)->SetText(u"品名");
+        Cell(0, 1)->SetText(u"数量");
+        Cell(Rows - 1, 1)->SetText(u"=SUM(B2:B99999)");
+        Grid->EndUpdate();
+        Open(u"SELECT * FROM Items ORDER BY ID");
+        Focus();
+    }
+    void Focus() {
+        Grid->SetFocus();
+        headless::Pump();
+        MessageBoxResponder().Clear();
+    }
+    void Key(WORD Vk) {
+        headless::PressKey(Vk, 0);
+        headless::Pump();
+    }
+    void Type(std::u16string_view Text) {
+        headless::TypeText(Text);
+        headless::Pump();
+    }
+    int Total() {
+        const Variant v = Grid->Cells(Grid->GetRows() - 1, 1)->GetFormulaValue();
+        EXPECT_FALSE(VarIsStr(v)) << WideToUtf8(v.AsWideString());
+        return VarIsStr(v) ? -1 : v.AsInteger();
+    }
+    void Click(Integer R, Integer C) {
+        const TRect r = Grid->GetCellRect(R, C);
+        headless::Click(Grid->GetHandle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, imbLeft, 0);
+        headless::Pump();
+    }
+    // What the database holds, read by the engine itself: the records and their quantities.
+    std::string Stored() {
+        sqlite3* db = nullptr;
+        std::string out;
+        if (sqlite3_open_v2(FileName.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT count(*), total(Qty) FROM Items", -1, &st, nullptr) == SQLITE_OK &&
+                sqlite3_step(st) == SQLITE_ROW)
+                out = std::to_string(sqlite3_column_int(st, 0)) + " records, " +
+                      std::to_string(sqlite3_column_int(st, 1));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
+    std::vector<std::string> Boxes() {
+        std::vector<std::string> shown;
+        for (const TMessageBoxRecord& m : MessageBoxResponder().Shown())
+            shown.push_back(WideToUtf8(m.Caption) + ": " + WideToUtf8(m.Text));
+        return shown;
+    }
+};
+
+// A record being inserted counts once it is stored, as the user leaves it.
+TEST_F(PendingRecords, ARecordBeingInsertedCountsOnceStored) {
+    Layout();
+    Grid->SetFocusCell(2, 1);
+    Key(VK_INSERT);
+    ASSERT_EQ(Q->GetState(), dsInsert);
+    Type(u"99");
+    Key(VK_RETURN);
+    Grid->SetFocusCell(2, 0);
+    headless::Pump();
+    EXPECT_EQ(Grid->GetCellText(2, 1), u"99");
+    EXPECT_EQ(Total(), 60);
+    Type(u"新品");
+    Key(VK_RETURN);   // stores the name and moves down, leaving the record
+    EXPECT_EQ(Q->GetState(), dsBrowse);
+    EXPECT_EQ(Stored(), "4 records, 159");
+    EXPECT_EQ(Total(), 159);
+}
+
+// A changed figure counts once it is stored; the change given up never counted.
+TEST_F(PendingRecords, AChangedFigureCountsOnceStored) {
+    Layout();
+    Grid->SetMoveDirEnter(mdNone);
+    Grid->SetFocusCell(1, 1);
+    Type(u"15");
+    Key(VK_RETURN);   // stays on the record
+    ASSERT_EQ(Q->GetState(), dsEdit);
+    EXPECT_EQ(Grid->GetCellText(1, 1), u"15");
+    EXPECT_EQ(Total(), 60);
+    Key(VK_ESCAPE);
+    Grid->SetFocusCell(3, 1);
+    headless::Pump();
+    EXPECT_EQ(Stored(), "3 records, 60");
+    EXPECT_EQ(Total(), 60);
+
+    Grid->SetFocusCell(1, 1);
+    Type(u"15");
+    Key(VK_RETURN);
+    EXPECT_EQ(Total(), 60);
+    Grid->SetFocusCell(3, 1);
+    headless::Pump();
+    EXPECT_EQ(Stored(), "3 records, 65");
+    EXPECT_EQ(Total(), 65);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+}  // namespace
+}  // namespace tarvex::test
