@@ -223,7 +223,12 @@ bool TGridBinding::UpdateRows(TCustomRyxGrid& G, Integer ARows, Integer ATitleRo
     TDataSet* ds = LinkDataSet(G.GetDataLink());
     Integer n = 4;
     if (ds && ds->GetActive()) n = std::max(RecordRows(ds), 1);
-    if (G.GetTitleRows() + n + G.GetFooterRows() == ARows) return false;
+    if (G.GetTitleRows() + n + G.GetFooterRows() == ARows) {
+        // Rows that already fit the records are kept, but a total laid out to reach past any
+        // number of them is still kept to the records, as a rebuild keeps it.
+        if (ds && ds->GetActive()) G.ResetFormula(G.GetTitleRows(), 1, 0, true, true);
+        return false;
+    }
 
     TMemoryStream titles, footers;
     if (ATitleRows >= 1) G.SaveCellsToStream(0, 0, ATitleRows, G.GetCols(), &titles);

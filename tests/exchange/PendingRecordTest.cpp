@@ -134,5 +134,14 @@ TEST_F(PendingRecords, AChangedFigureCountsOnceStored) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// A total laid out to reach past any number of records keeps to them also when the layout
+// has as many rows as the records need.
+TEST_F(PendingRecords, ATotalKeepsToTheRecordsOfALayoutThatFitsThem) {
+    Layout(5);
+    ASSERT_EQ(Grid->GetRows(), 5);
+    EXPECT_EQ(Grid->Cells(4, 1)->GetText(), u"=SUM(B2:B4)");
+    EXPECT_EQ(Total(), 60);
+}
+
 }  // namespace
 }  // namespace tarvex::test
