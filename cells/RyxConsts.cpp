@@ -46,6 +46,7 @@ WideString SNeedIdentMergeCell() { return u"此操作需要合并单元格具有
 WideString SInvalidDataType() { return u"无效的数据格式"; }
 WideString SLinkDataError() { return u"连接数据库时不可以加载数据。"; }
 WideString SDataSetUnidirectional() { return u"不可以在单向数据集上操作"; }
+WideString SFieldValueRequired() { return u"“%s”不能为空"; }
 WideString SLoadFromFileMenuCaption() { return u"从文件装载(&L)..."; }
 WideString SSaveToFileMenuCaption() { return u"保存到文件(&S)..."; }
 

@@ -52,6 +52,7 @@ WideString SNeedIdentMergeCell();
 WideString SInvalidDataType();
 WideString SLinkDataError();
 WideString SDataSetUnidirectional();
+WideString SFieldValueRequired();   // %s: the title of the column left empty
 WideString SLoadFromFileMenuCaption();
 WideString SSaveToFileMenuCaption();
 

@@ -22,8 +22,12 @@
 #include "../platform/db/DataSet.h"
 #include "../platform/db/DataSource.h"
 #include "../platform/db/Field.h"
+#include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/Format.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/rtl/Streams.h"
+#include "../platform/rtl/Strings.h"
+#include "../platform/user/MessageBox.h"
 
 namespace tarvex {
 
@@ -622,12 +626,41 @@ void TGridBinding::PostDataSet() {
     FGrid->UpdateFormula(false);
 }
 
+void TGridBinding::PostAsUserLeaves(const std::function<void()>& Post) {
+    try {
+        Post();
+    } catch (const EDatabaseError&) {
+        TDataSet* ds = ActiveBodyDataSet();
+        TField* missing = ds && IsEditing(ds) ? ds->FindMissingRequiredField() : nullptr;
+        if (!missing) throw;
+        FGrid->MessageBox(Format(SFieldValueRequired(), {FieldTitle(missing)}), SErrorCaption(), MB_ICONWARNING);
+        throw EAbort(WideString());
+    }
+}
+
+WideString TGridBinding::FieldTitle(const TField* Field) const {
+    for (Integer c = 0; c < FGrid->GetCols(); ++c) {
+        const TRyxColumn* column = FGrid->Columns(c);
+        if (column->GetField() != Field) continue;
+        for (Integer r = FGrid->GetTitleRows(); r-- > 0;)
+            if (WideString t = Trim(FGrid->GetCellText(r, c)); !t.empty()) return t;
+        if (WideString t = Trim(column->GetTitle()->GetCaption()); !t.empty()) return t;
+        break;
+    }
+    return Field->GetDisplayName();
+}
+
+void TGridBinding::PostPendingRecord() {
+    TDataSet* ds = ActiveBodyDataSet();
+    if (ds && IsEditing(ds)) PostAsUserLeaves([ds] { ds->Post(); });
+}
+
 void TGridBinding::SetActiveRecNo(Integer RecNo) {
     FGrid->HideEditor();
     TDataSet* ds = ActiveBodyDataSet();
     if (!ds || RecNo < 1 || !FDataLink) return;
     if (ds->GetState() == dsInsert) {
-        if (ds->GetModified()) ds->Post();
+        if (ds->GetModified()) PostPendingRecord();
         else ds->Cancel();
     }
     // The notices of the move come while the controls are enabled again, and are ignored.
@@ -635,7 +668,7 @@ void TGridBinding::SetActiveRecNo(Integer RecNo) {
     TOnExit clear([this] { FInSetRow = false; });
     TRestore<bool> updating(FUpdateBufferCount, true);
     TControlsOff off(ds);
-    PostDataSet();
+    PostAsUserLeaves([this] { PostDataSet(); });
     const Integer active = FDataLink->GetActiveRecord();
     ds->MoveBy(RecNo - (active + 1));
     if (FDataLink->GetActiveRecord() != RecNo - 1) ds->MoveBy(RecNo - 1 - FDataLink->GetActiveRecord());
@@ -651,7 +684,7 @@ bool TGridBinding::DownOnLastRecord() {
     const TRyxGridOptions options = FGrid->GetOptions();
     if (!options.Contains(agoCanAppend) || !options.Contains(agoEditing) || !ds->GetCanModify()) return false;
     FGrid->HideEditor();
-    PostDataSet();
+    PostAsUserLeaves([this] { PostDataSet(); });
     ds->Append();
     return true;
 }
@@ -763,6 +796,9 @@ void TCustomRyxGrid::PostDataSet() {
 /// \details A pending change is posted and an untouched inserted record dropped first.
 void TCustomRyxGrid::SetActiveRecNo(Integer RecNo) { Binding().SetActiveRecNo(RecNo); }
 bool TCustomRyxGrid::TRecordSteps::DownOnLastRecord() { return G.FBinding && G.FBinding->DownOnLastRecord(); }
+void TCustomRyxGrid::TRecordSteps::PostPendingRecord() {
+    if (G.FBinding) G.FBinding->PostPendingRecord();
+}
 void TCustomRyxGrid::TRecordSteps::DropUntouchedInsert(bool Up) {
     if (G.FBinding) G.FBinding->DropUntouchedInsert(Up);
 }

@@ -76,6 +76,8 @@ public:
     void WriteBodyFieldText(Integer ARow, Integer ACol, const WideString& Text);
     void WriteBodyFieldChecked(Integer ARow, Integer ACol, bool Value);
     void PostDataSet();
+    // Stores the record being edited or inserted before the user goes on to another.
+    void PostPendingRecord();
     void SetActiveRecNo(Integer RecNo);
     bool DownOnLastRecord();
     void DropUntouchedInsert(bool Up);
@@ -95,6 +97,13 @@ public:
     static bool DataSetRecordCount(TDataSet* DataSet);
 
 private:
+    // Runs Post, a store of the record the user leaves. When it fails on a required field
+    // left empty, the user is told which column to fill, in the grid's own words, and the
+    // move ends there (EAbort): the record stays pending, its empty cell focused.
+    void PostAsUserLeaves(const std::function<void()>& Post);
+    // The name a user knows the column showing Field by: the text above it in the title rows,
+    // else its title caption, else the field's display name.
+    WideString FieldTitle(const TField* Field) const;
     // One of the two sources and its link: the body's (Body) binds the columns' fields too.
     void SetSource(TDataSource*& Source, std::unique_ptr<TRyxGridDataLink>& Link, TDataSource* Value, bool Body);
 

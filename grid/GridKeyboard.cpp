@@ -266,6 +266,7 @@ void TCustomRyxGrid::TKeySteps::CancelKey() {
 void TCustomRyxGrid::TKeySteps::InsertKey() {
     if (TDataSet* ds = G.ActiveBodyDataSet()) {
         if (G.FRow < G.FTitleRows || G.FRow >= G.FRows - G.FFooterRows || !ds->GetCanModify()) return;
+        TRecordSteps(G).PostPendingRecord();
         if (G.FOptions.Contains(agoCanInsert)) ds->Insert();
         else ds->Append();
         return;

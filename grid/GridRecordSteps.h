@@ -16,6 +16,9 @@ public:
     /// Down on the last record row: an untouched inserted record is left alone, else a new
     /// record is appended when the grid may; true when the key is done.
     bool DownOnLastRecord();
+    /// Before a new record is inserted: the record being edited or inserted is stored, or the
+    /// user is told which column it still needs and the key ends (EAbort).
+    void PostPendingRecord();
     /// Before an arrow key moves to another record: an inserted record nobody changed goes
     /// (Up: only when the link is unchanged and at the end).
     void DropUntouchedInsert(bool Up);

@@ -88,6 +88,43 @@ protected:
     }
 };
 
+// Insert, a quantity typed, the row left without a name: the user is told which column to
+// fill, the record stays pending on that cell, and the total is what the database holds.
+TEST_F(PendingRecords, ARecordLeftWithoutItsNameIsRefusedInTheGridsWords) {
+    Layout();
+    Grid->SetFocusCell(2, 1);
+    Key(VK_INSERT);
+    ASSERT_EQ(Q->GetState(), dsInsert);
+    Type(u"99");
+    Key(VK_RETURN);   // stores the quantity and moves down, leaving the record
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"提示: “品名”不能为空"});
+    EXPECT_EQ(Q->GetState(), dsInsert);
+    EXPECT_EQ(Grid->GetRow(), 2);
+    EXPECT_EQ(Grid->GetCol(), 0) << "the empty cell is the one to fill";
+    EXPECT_EQ(Grid->GetCellText(2, 1), u"99");
+    EXPECT_EQ(Stored(), "3 records, 60");
+    EXPECT_EQ(Total(), 60);
+
+    // Refused as often as it is left: by a click on another record, by Insert.
+    MessageBoxResponder().Clear();
+    Click(1, 1);
+    Key(VK_INSERT);
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Q->GetState(), dsInsert);
+    EXPECT_EQ(Grid->GetRows(), 1 + 4 + 1) << "one pending record, no second";
+    EXPECT_EQ(Total(), 60);
+
+    // Named, it is stored as the user leaves it, and counts from then on.
+    Grid->SetFocusCell(2, 0);
+    headless::Pump();
+    Type(u"新品");
+    Key(VK_RETURN);
+    EXPECT_EQ(Q->GetState(), dsBrowse);
+    EXPECT_EQ(Stored(), "4 records, 159");
+    EXPECT_EQ(Total(), 159);
+    EXPECT_EQ(Boxes().size(), 2u);
+}
+
 // A record being inserted counts once it is stored, as the user leaves it.
 TEST_F(PendingRecords, ARecordBeingInsertedCountsOnceStored) {
     Layout();
@@ -141,6 +178,23 @@ TEST_F(PendingRecords, ATotalKeepsToTheRecordsOfALayoutThatFitsThem) {
     ASSERT_EQ(Grid->GetRows(), 5);
     EXPECT_EQ(Grid->Cells(4, 1)->GetText(), u"=SUM(B2:B4)");
     EXPECT_EQ(Total(), 60);
+}
+
+// Without title rows the column is named by its title, made from the field's label.
+TEST_F(PendingRecords, WithoutTitleRowsTheColumnIsNamedByItsTitle) {
+    Q->GetSQL()->SetText(u"SELECT * FROM Items ORDER BY ID");
+    Q->Open();
+    Q->FieldByName(u"Name")->SetDisplayLabel(u"名称");
+    Grid->SetDataSource(Source.get());
+    ASSERT_EQ(Column(1)->GetTitle()->GetCaption(), u"名称");
+    Focus();
+    Grid->SetFocusCell(0, 2);
+    Key(VK_INSERT);
+    ASSERT_EQ(Q->GetState(), dsInsert);
+    Type(u"5");
+    Key(VK_RETURN);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"提示: “名称”不能为空"});
+    EXPECT_EQ(Stored(), "3 records, 60");
 }
 
 }  // namespace
