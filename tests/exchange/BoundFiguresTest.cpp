@@ -2,13 +2,10 @@
 // with, its cells read, add up, paint and store as the numbers the table holds.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <string>
 
 #include "exchange/BoundGridFixture.h"
 #include "grid/InplaceEditorList.h"
-#include "platform/backend/Headless.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Restore.h"
 #include "platform/user/Paint.h"
@@ -44,12 +41,8 @@ protected:
         Db->ExecSQL(u"CREATE TABLE Figures (ID INTEGER PRIMARY KEY, Name TEXT, Amount " + Type + u")");
         Db->ExecSQL(u"INSERT INTO Figures (Name, Amount) VALUES ('a', 22.75), ('b', 1000)");
         Grid->BeginUpdate();
-        Grid->SetRows(5);
-        Grid->SetCols(3);
-        Grid->SetTitleRows(1);
-        Grid->SetFooterRows(1);
-        Column(0)->SetFieldName(u"Name");
-        Column(1)->SetFieldName(u"Amount");
+        Ledger();
+        Column(2)->SetFieldName(WideString());
         for (Integer c : {1, 2}) {
             Column(c)->SetValueType(Look);
             Column(c)->SetDigits(2);
@@ -64,28 +57,9 @@ protected:
         Open(u"SELECT * FROM Figures ORDER BY ID");
     }
     Variant Total() { return Grid->Cells(Grid->GetRows() - 1, 1)->GetFormulaValue(); }
-    // The stored kind and value of a record's amount, read by the engine itself.
+    // The stored kind and value of a record's amount.
     std::string Stored(int Id) {
-        sqlite3* db = nullptr;
-        std::string out;
-        if (sqlite3_open_v2(FileName.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            const std::string sql = "SELECT typeof(Amount), Amount FROM Figures WHERE ID = " + std::to_string(Id);
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-                out = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + " " +
-                      reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return out;
-    }
-    void Key(WORD Vk) {
-        headless::PressKey(Vk, 0);
-        headless::Pump();
-    }
-    void Type(std::u16string_view Text) {
-        headless::TypeText(Text);
-        headless::Pump();
+        return Query("SELECT typeof(Amount), Amount FROM Figures WHERE ID = " + std::to_string(Id));
     }
     TColor Pixel(Integer X, Integer Y) { return TColor(GetWindowPixel(Grid->GetHandle(), Point(X, Y)) & 0xFFFFFF); }
 };

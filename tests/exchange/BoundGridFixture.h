@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "cells/CellInfo.h"
 #include "columns/RyxColumn.h"
 #include "grid/GridFixture.h"
+#include "platform/backend/Headless.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/SQLiteDataSet.h"
 #include "platform/rtl/Strings.h"
@@ -69,6 +71,32 @@ protected:
         Q->Open();
     }
     std::string T(Integer R, Integer C) { return WideToUtf8(Grid->GetCellText(R, C)); }
+    // A key pressed and a text typed as a user does, into the window with the focus.
+    void Key(WORD Vk) {
+        headless::PressKey(Vk, 0);
+        headless::Pump();
+    }
+    void Type(std::u16string_view Text) {
+        headless::TypeText(Text);
+        headless::Pump();
+    }
+    // The first row a query answers from the file, read by the engine itself rather than the
+    // dataset: its values as text, separated by blanks; empty when there is none.
+    std::string Query(const std::string& Sql) const {
+        sqlite3* db = nullptr;
+        std::string out;
+        if (sqlite3_open_v2(FileName.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, Sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                    const unsigned char* v = sqlite3_column_text(st, i);
+                    out += (i ? " " : "") + std::string(v ? reinterpret_cast<const char*>(v) : "");
+                }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
 
     std::string FileName;
     std::unique_ptr<TSQLiteDatabase> Db;

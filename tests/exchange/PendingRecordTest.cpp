@@ -3,12 +3,9 @@
 // column says so in the grid's own words.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <string>
 
 #include "exchange/BoundGridFixture.h"
-#include "platform/backend/Headless.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/VirtualKeys.h"
 
@@ -47,14 +44,6 @@ protected:
         headless::Pump();
         MessageBoxResponder().Clear();
     }
-    void Key(WORD Vk) {
-        headless::PressKey(Vk, 0);
-        headless::Pump();
-    }
-    void Type(std::u16string_view Text) {
-        headless::TypeText(Text);
-        headless::Pump();
-    }
     int Total() {
         const Variant v = Grid->Cells(Grid->GetRows() - 1, 1)->GetFormulaValue();
         EXPECT_FALSE(VarIsStr(v)) << WideToUtf8(v.AsWideString());
@@ -65,21 +54,8 @@ protected:
         headless::Click(Grid->GetHandle(), TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, imbLeft, 0);
         headless::Pump();
     }
-    // What the database holds, read by the engine itself: the records and their quantities.
-    std::string Stored() {
-        sqlite3* db = nullptr;
-        std::string out;
-        if (sqlite3_open_v2(FileName.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT count(*), total(Qty) FROM Items", -1, &st, nullptr) == SQLITE_OK &&
-                sqlite3_step(st) == SQLITE_ROW)
-                out = std::to_string(sqlite3_column_int(st, 0)) + " records, " +
-                      std::to_string(sqlite3_column_int(st, 1));
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return out;
-    }
+    // What the database holds: the records and their quantities.
+    std::string Stored() { return Query("SELECT count(*) || ' records, ' || CAST(total(Qty) AS INTEGER) FROM Items"); }
     std::vector<std::string> Boxes() {
         std::vector<std::string> shown;
         for (const TMessageBoxRecord& m : MessageBoxResponder().Shown())
