@@ -30,6 +30,7 @@ TFormulaErrorKind FormulaErrorOf(const Variant& Value) {
 TFormulaErrorKind FormulaErrorKindOf(const std::exception& E) {
     if (const auto* f = dynamic_cast<const EFormulaError*>(&E)) return f->GetKind();
     if (dynamic_cast<const EUnknownName*>(&E)) return fekName;
+    if (dynamic_cast<const EGoneReference*>(&E)) return fekReference;
     if (dynamic_cast<const EDivByZero*>(&E) || dynamic_cast<const EZeroDivide*>(&E)) return fekDivision;
     if (const auto* e = dynamic_cast<const Exception*>(&E)) {
         const std::u16string_view m = e->GetMessage();

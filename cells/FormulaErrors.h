@@ -12,8 +12,11 @@
 namespace tarvex {
 
 enum TFormulaErrorKind : uint8_t { fekNone, fekDivision, fekCircular, fekValue, fekName };
+// "#REF!" stands for every reference that cannot be read: a circular one, or one to a cell
+// that was deleted.
+constexpr TFormulaErrorKind fekReference = fekCircular;
 
-// "#DIV/0!", "#REF!" (circular reference), "#VALUE!", "#NAME?" (a name nothing resolves);
+// "#DIV/0!", "#REF!" (circular reference, deleted cell), "#VALUE!", "#NAME?" (a name nothing resolves);
 // empty for fekNone.
 const char16_t* FormulaErrorText(TFormulaErrorKind Kind);
 Variant FormulaErrorValue(TFormulaErrorKind Kind);
@@ -42,6 +45,12 @@ public:
 
 private:
     WideString FName;
+};
+
+// A formula naming a cell that was deleted: its text holds "#REF!" where the reference was.
+class EGoneReference : public Exception {
+public:
+    EGoneReference() : Exception(u"The formula names a cell that was deleted (#REF!).") {}
 };
 
 // Raises EFormulaError when Value is an error value.

@@ -2,6 +2,7 @@
 
 #include "ExpressionProgram.h"
 #include "FormulaScan.h"
+#include "LineMap.h"
 
 namespace tarvex {
 
@@ -12,6 +13,9 @@ constexpr char16_t kSingleMark = 0xE051;
 constexpr char16_t kRangeMark = 0xE052;
 
 bool IsMark(char16_t C) { return C == kSingleMark || C == kRangeMark; }
+
+// The template of every formula naming a deleted cell: no malformed formula's message.
+constexpr std::u16string_view kGoneTemplate = u"#REF!";
 
 }  // namespace
 
@@ -112,6 +116,9 @@ PFormulaCode TFormulaCompiler::Compile(std::u16string_view Text, Integer ARow, I
         const std::u16string_view view(s);
         for (const TTokenSpan& span : tokens) single(TrimView(view.substr(span.first, span.second)));
     }
+    // A reference to a deleted cell fails the formula, whatever else it holds.
+    const bool gone = HoldsGoneReference(body);
+    if (gone) malformed = kGoneTemplate;
     if (!malformed.empty()) {
         // Nothing is read: the code is what is malformed.
         quits = true;
@@ -126,6 +133,7 @@ PFormulaCode TFormulaCompiler::Compile(std::u16string_view Text, Integer ARow, I
     code.Template = t;
     code.Holes = holes;
     code.Quits = quits;
+    code.Gone = gone;
     code.Ranges = ranges;
     if (!quits) {
         if (marked) {

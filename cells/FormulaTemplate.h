@@ -53,6 +53,8 @@ struct TFormulaCode {
     // A malformed formula: evaluating it reads nothing and raises the Template, which then
     // says what is malformed.
     bool Quits = false;
+    // It quits because it names a cell that was deleted.
+    bool Gone = false;
     Integer Ranges = 0;   // the first Ranges holes are ranges
 };
 using PFormulaCode = std::shared_ptr<const TFormulaCode>;
