@@ -27,6 +27,7 @@
 #include "../cells/FormulaScan.h"
 #include "../cells/FormulaText.h"
 #include "../cells/FormulaTemplate.h"
+#include "../cells/LineMap.h"
 #include "../cells/LargeMemory.h"
 #include "../cells/RyxConsts.h"
 #include "ChunkedVector.h"
@@ -251,7 +252,7 @@ public:
     void ClearUpdated() override;
     void UpdateFormulaFromCell(Integer ARow, Integer ACol) override;
     void UpdateFormula() override;
-    bool RewriteReferences(Integer Index, Integer Count, Integer Kind, bool Clamp) override;
+    bool RewriteReferences(const TLineMap& Rows, const TLineMap& Cols) override;
     void EvaluateFormula(TCellInfo* Cell) override;
     Variant Evaluate(const WideString& Expression) override;
     void Clear() override;
@@ -765,7 +766,7 @@ void TCompiledFormulas::UpdateFormula() {
 
 // --- Rewriting references -----------------------------------------------------------------------------------
 
-bool TCompiledFormulas::RewriteReferences(Integer Index, Integer Count, Integer Kind, bool Clamp) {
+bool TCompiledFormulas::RewriteReferences(const TLineMap& Rows, const TLineMap& Cols) {
     // The cells have moved: every record is found again at its cell's new place. Marks of
     // recalculation stay where they were, as they are kept by position.
     const std::vector<std::pair<Integer, Integer>> marked = Marked();
@@ -777,43 +778,20 @@ bool TCompiledFormulas::RewriteReferences(Integer Index, Integer Count, Integer 
     FInProgress = 0;
 
     bool recalc = false;
-    std::vector<TTokenSpan> tokens;
-    for (size_t i = FList.size(); i-- > 0;) {
-        if (!FList[i]) continue;
-        TCellInfo* cell = FRecords[FList[i] - 1].Cell;
-        const WideString old = cell->GetText();
-        if (cell->GetCellType() == ctRichEdit || !IsFormulaText(old)) continue;
-        if (FindAbove(old, 0) != std::u16string_view::npos) recalc = true;
-        const std::u16string_view body = std::u16string_view(old).substr(1);
-        SplitFormulaTokens(body, true, tokens);
-        WideString text = u"=";
-        for (const TTokenSpan& t : tokens) {
-            const std::u16string_view token = body.substr(t.first, t.second);
-            Integer row, col;
-            if (!ParseFormulaReference(token, row, col)) {
-                text += token;
-                continue;
-            }
-            Int64 r = row, c = col;
-            if (Clamp) {
-                const Int64 last = static_cast<Int64>(G->GetRows()) - G->GetFooterRows() - 1;
-                if (r > last) r = last;
-            } else if (Kind == 1 && r >= Index) {
-                r += Count;
-            } else if (Kind == 2 && c >= Index) {
-                c += Count;
-            } else if (Kind == 3 && r >= Index) {
-                r -= Count;
-                recalc = true;
-            } else if (Kind == 4 && c >= Index) {
-                c -= Count;
-                recalc = true;
-            }
-            // A label whose numbers would not read back within 32 bits names no cell.
-            if (r >= 0 && c >= 0 && r < INT32_MAX && c < INT32_MAX)
-                text += CellLabel(static_cast<Integer>(r), static_cast<Integer>(c));
+    if (!Rows.Stays() || !Cols.Stays()) {
+        TReferenceMover mover(Rows, Cols);
+        WideString text;
+        for (size_t i = FList.size(); i-- > 0;) {
+            if (!FList[i]) continue;
+            TCellInfo* cell = FRecords[FList[i] - 1].Cell;
+            const TCellInfo::TStoredText stored = cell->PeekStoredText();
+            if (cell->GetCellType() == ctRichEdit || !IsFormula(cell, stored)) continue;
+            const WideString* old = stored.Written(FScratch);
+            if (!old) old = &(FScratch = cell->GetText());
+            // "Above" names the cells above the formula, wherever it now stands.
+            if (FindAbove(*old, 0) != std::u16string_view::npos) recalc = true;
+            if (mover.Move(*old, text, recalc)) cell->InternalSetText(text);
         }
-        cell->InternalSetText(text);
     }
     // Every formula is recorded again for its new text, from the last to the first.
     for (size_t i = FList.size(); i-- > 0;)
@@ -863,6 +841,7 @@ void TCompiledFormulas::Start(TFrame& F, TRecord& R, const TCellInfo::TStoredTex
     F.Items = static_cast<uint32_t>(FItems.size());
     F.Begins = static_cast<uint32_t>(FBegins.size());
     F.Texts = static_cast<uint32_t>(FTextCount);
+    if (code.Gone) throw EGoneReference();
     if (code.Quits) throw Exception(code.Template);
     if (!code.Shape || !code.Shape->Program) StartText(F);
 }
@@ -958,8 +937,8 @@ std::exception_ptr TCompiledFormulas::Run(TCellInfo* Cell, const TCellInfo::TSto
         // Each formula waiting reads the one above it: they all fail with its error.
         const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         const TFormulaErrorKind kind = FormulaErrorKindOf(e);
-        const bool own = kind == fekCircular ? FCircle == Cell
-                                             : FWaits.size() == base + 1 && !dynamic_cast<const EFormulaError*>(&e);
+        const bool own = FCircle ? FCircle == Cell
+                                 : FWaits.size() == base + 1 && !dynamic_cast<const EFormulaError*>(&e);
         const std::exception_ptr failed = own ? std::current_exception() : nullptr;
         FCircle = nullptr;
         while (FWaits.size() > base) {
@@ -1460,6 +1439,7 @@ bool TCompiledFormulas::ShortRuns(const std::vector<AnsiString>& Texts, bool Non
 }
 
 Variant TCompiledFormulas::Evaluate(const WideString& Expression) {
+    if (HoldsGoneReference(Expression)) throw EGoneReference();
     if (const WideString malformed = MalformedFormula(Expression); !malformed.empty()) throw Exception(malformed);
     TFrame f;
     f.Text = true;

@@ -14,6 +14,7 @@ namespace tarvex {
 
 class TCellInfo;
 class TCustomRyxGrid;
+class TLineMap;
 struct TFormulaRef;
 
 class TFormulaEngine {
@@ -38,10 +39,11 @@ public:
     virtual void UpdateFormulaFromCell(Integer ARow, Integer ACol) = 0;
     // The full pass; the grid has checked the update bracket and the option.
     virtual void UpdateFormula() = 0;
-    // Rewrites every listed formula for rows or columns inserted or deleted (Kind 1 to 4) or
-    // pulled into the body (Clamp), after the cells have moved; true when a recalculation is
-    // due.
-    virtual bool RewriteReferences(Integer Index, Integer Count, Integer Kind, bool Clamp) = 0;
+    // After the cells have moved, come or gone: every listed formula's references follow the
+    // rows and columns as the maps say (cells/LineMap.h), and the dependants are recorded
+    // afresh; with both maps staying, only the latter. True when a formula may now read
+    // other cells than before, so that a recalculation is due.
+    virtual bool RewriteReferences(const TLineMap& Rows, const TLineMap& Cols) = 0;
     virtual void EvaluateFormula(TCellInfo* Cell) = 0;
     virtual Variant Evaluate(const WideString& Expression) = 0;
     // Every cell goes: the lists go as a whole first.

@@ -12,6 +12,8 @@
 
 namespace tarvex {
 
+class TLineMap;
+
 class TCustomRyxGrid::TFormulaSteps {
 public:
     explicit TFormulaSteps(TCustomRyxGrid& Grid) : G(Grid) {}
@@ -28,6 +30,10 @@ public:
     std::exception_ptr EvaluateEnteredFormula(TCellInfo* Cell);
     /// The dependency table afresh from every formula's text and position (after cells moved).
     void RebuildFormulaDependencies();
+    /// After rows or columns were inserted, deleted or rearranged: every formula's references
+    /// follow them as the maps say (cells/LineMap.h) and the dependency table is made afresh.
+    /// True when a formula may now read other cells than before: a recalculation is due.
+    bool FollowLines(const TLineMap& Rows, const TLineMap& Cols);
     /// A name in a formula that nothing resolved: raises EUnknownName unless it is one of the
     /// grid's own names, which count 0.
     void UnknownFormulaName(const WideString& Name) const;

@@ -7,6 +7,7 @@
 #include "../cells/CellReference.h"
 #include "../cells/FormulaErrors.h"
 #include "../cells/FormulaText.h"
+#include "../cells/LineMap.h"
 #include "../cells/NameList.h"
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
@@ -48,12 +49,22 @@ void TCustomRyxGrid::UpdateFormula(bool Force) {
 }
 
 void TCustomRyxGrid::ResetFormula(Integer Index, Integer Count, Integer Kind, bool Clamp, bool Recalc) {
-    if (FFormulas->RewriteReferences(Index, Count, Kind, Clamp) && Recalc) UpdateFormula(false);
+    TLineMap rows, cols;
+    if (Clamp) rows = TLineMap::PulledTo(FRows - FFooterRows - 1);
+    else if (Kind == 1) rows = TLineMap::Inserted(Index, Count);
+    else if (Kind == 2) cols = TLineMap::Inserted(Index, Count);
+    else if (Kind == 3) rows = TLineMap::Deleted(Index, Count);
+    else if (Kind == 4) cols = TLineMap::Deleted(Index, Count);
+    if (FFormulas->RewriteReferences(rows, cols) && Recalc) UpdateFormula(false);
 }
 
-// After cells have changed places (sorting, moving, grouping): every formula is found again
-// at its cell and its references recorded anew, nothing shifted.
-void TCustomRyxGrid::TFormulaSteps::RebuildFormulaDependencies() { G.FFormulas->RewriteReferences(0, 0, 0, false); }
+// After cells have changed places (moving): every formula is found again at its cell and its
+// references recorded anew, nothing rewritten.
+void TCustomRyxGrid::TFormulaSteps::RebuildFormulaDependencies() { G.FFormulas->RewriteReferences({}, {}); }
+
+bool TCustomRyxGrid::TFormulaSteps::FollowLines(const TLineMap& Rows, const TLineMap& Cols) {
+    return G.FFormulas->RewriteReferences(Rows, Cols);
+}
 
 void TCellInfo::EvaluateFormula() { TCustomRyxGrid::TFormulaSteps(*FOwner).GetFormulaEngine()->EvaluateFormula(this); }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "../cells/CellInfo.h"
+#include "../cells/LineMap.h"
 #include "../cells/ObjList.h"
 #include "../cells/RyxConsts.h"
 #include "../columns/InnerPanel.h"
@@ -406,7 +407,7 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     }
     FRows += Count;
     // The formulas follow their cells before anything can recalculate them.
-    const bool recalc = FFormulas->RewriteReferences(ARow, Count, 1, false);
+    const bool recalc = FFormulas->RewriteReferences(TLineMap::Inserted(ARow, Count), {});
 
     // Row records.
     Integer h = FRowHeights[static_cast<size_t>(ARow > 0 ? ARow - 1 : 0)].Height;
@@ -475,7 +476,7 @@ void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
     for (Integer i = 0; i < Count; ++i) FColumns->Insert(ACol + i, TStructureSteps(*this).NewColumn(ACol + i, w));
     CalTotalWH(2, ACol);
     // The formulas follow their cells before the bracket below closes with a recalculation.
-    const bool recalc = FFormulas->RewriteReferences(ACol, Count, 2, false);
+    const bool recalc = FFormulas->RewriteReferences({}, TLineMap::Inserted(ACol, Count));
 
     if (FCol >= ACol) FCol += Count;
     FFocusIndex = FocusIndexOf(FRow, FCol, FCols);
@@ -595,7 +596,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     TStructureSteps(*this).RenameCoveredCells(true, ARow);
     JoinClosedEdge(this, true, ARow);
     // The formulas follow their cells before anything can recalculate them.
-    const bool recalc = FFormulas->RewriteReferences(ARow, 1, 3, false);
+    const bool recalc = FFormulas->RewriteReferences(TLineMap::Deleted(ARow, 1), {});
 
     bool announce = false;
     if (ARow > 0 && ARow < oldRows - 1) {
@@ -681,7 +682,12 @@ void TCustomRyxGrid::TShape::DeleteMarkedRows(TCustomRyxGrid& G, const std::vect
         ++at;
     }
     TSelecting::ClampSelection(G);
-    TFormulaSteps(G).RebuildFormulaDependencies();
+    // The formulas follow the rows that stay; references to the rows taken out fail.
+    std::vector<Integer> moved(size_t(G.FRows + removed), -1);
+    Integer next = 0;
+    for (Integer r = 0; r < G.FRows + removed; ++r)
+        if (!gone(r)) moved[size_t(r)] = next++;
+    TFormulaSteps(G).FollowLines(TLineMap::Moved(std::move(moved), -removed), {});
 }
 
 /// \details As DeleteRow otherwise.
@@ -718,7 +724,7 @@ void TCustomRyxGrid::DeleteCol(Integer ACol) {
     FColumns->Delete(ACol);
     JoinClosedEdge(this, false, ACol);
     CalTotalWH(2, ACol);
-    const bool recalc = FFormulas->RewriteReferences(ACol, 1, 4, false);
+    const bool recalc = FFormulas->RewriteReferences({}, TLineMap::Deleted(ACol, 1));
 
     bool announce = false;
     if (ACol > 0 && ACol < oldCols - 1) {

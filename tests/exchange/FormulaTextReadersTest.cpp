@@ -78,7 +78,7 @@ TEST_F(FormulaTextReaders, EveryReaderAnswersTheFormulaAsWritten) {
          {{5, 2, u"=B5*10+C5", u"150"}, {5, 3, u"=SUM(B6:C6)", u"156"}}},
         {"row deleted above",
          [](TCustomRyxGrid* G) { G->DeleteRow(0); },
-         {{4, 1, u"=A4*10+B4", u"#VALUE!"}, {4, 2, u"=SUM(A5:B5)", u"#VALUE!"}}},
+         {{4, 1, u"=A4*10+B4", u"#REF!"}, {4, 2, u"=SUM(A5:B5)", u"#REF!"}}},
         {"row moved",
          [](TCustomRyxGrid* G) { G->MoveRow(3, 1, 8); },
          {{8, 1, u"=A3*10+B3", u"60"}, {3, 1, u"=A9*10+B9", u"100"}, {8, 2, u"=SUM(A9:B9)", u"64"}}},

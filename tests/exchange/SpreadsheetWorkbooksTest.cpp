@@ -299,10 +299,10 @@ wb.save(sys.argv[1] + "/flags.xlsx")
 }
 
 // A formula the grid computes an error for where the workbook stored a result (a function the
-// grid lacks, a reference the workbook had already lost) shows that stored result and the
-// import says so; a formula reading it keeps its formula and computes from it; a formula that
-// fails as the workbook's did, or whose workbook stored nothing, stays; a function the program
-// answers through OnEvaluate is computed.
+// grid lacks) shows that stored result and the import says so; a formula reading it keeps its
+// formula and computes from it; a formula that fails as the workbook's did (a reference the
+// workbook had already lost, a division by zero), or whose workbook stored nothing, stays; a
+// function the program answers through OnEvaluate is computed.
 TEST_F(SpreadsheetWorkbooks, FormulasTheGridCannotComputeShowTheirStoredResults) {
     ASSERT_TRUE(Python(R"py(
 import sys, zipfile
@@ -337,7 +337,7 @@ with zipfile.ZipFile(sys.argv[1] + "/stored.xlsx", "w") as z:
     } cells[] = {{u"2", u"2"},
                  {u"FALSE", u"FALSE"},
                  {u"=B1", u"FALSE"},
-                 {u"#REF!", u"#REF!"},
+                 {u"=#REF!*2", u"#REF!"},   // the grid fails it alike
                  {u"30", u"30"},
                  {u"=E1+1", u"31"},
                  {u"=1/0", u"#DIV/0!"},
@@ -350,8 +350,9 @@ with zipfile.ZipFile(sys.argv[1] + "/stored.xlsx", "w") as z:
     const std::string warnings = WideToUtf8(Grid->GetLastExchangeError());
     EXPECT_NE(warnings.find("B1: the grid computes #NAME? for =ISODD(A1); its stored result stands in for it"),
               std::string::npos) << warnings;
-    for (const char* cell : {"D1: ", "E1: "}) EXPECT_NE(warnings.find(cell), std::string::npos) << cell;
-    for (const char* cell : {"C1: ", "F1: ", "G1: ", "H1: ", "I1: "}) EXPECT_EQ(warnings.find(cell), std::string::npos) << cell;
+    for (const char* cell : {"E1: "}) EXPECT_NE(warnings.find(cell), std::string::npos) << cell;
+    for (const char* cell : {"C1: ", "D1: ", "F1: ", "G1: ", "H1: ", "I1: "})
+        EXPECT_EQ(warnings.find(cell), std::string::npos) << cell;
 
     // A function the program computes itself is no failure.
     Grid->OnEvaluate = [](TObject*, const WideString& Name, const TVariantArray& Args, Integer, Variant& Value,

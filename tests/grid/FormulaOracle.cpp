@@ -13,6 +13,7 @@
 #include "cells/FatExpression.h"
 #include "cells/FormulaErrors.h"
 #include "cells/FormulaScan.h"
+#include "cells/LineMap.h"
 #include "cells/NameList.h"
 #include "cells/ObjList.h"
 #include "cells/RyxConsts.h"
@@ -87,37 +88,133 @@ std::u16string Letters(Int64 ACol) {
     return prefix + static_cast<char16_t>(u'A' + ACol % 26);
 }
 
-// The text of Formula with its references moved for Count rows (Kind 1, 3) or columns (2, 4)
-// inserted (1, 2) or deleted (3, 4) at Index, or pulled up to LastBodyRow (Clamp). A
-// deletion sets Recalc when it moves a reference.
-WideString MovedReferences(const WideString& Formula, Integer Index, Integer Count, Integer Kind, bool Clamp,
-                           Int64 LastBodyRow, bool& Recalc) {
-    WideString text = u"=";
-    std::u16string_view rest = std::u16string_view(Formula).substr(1);
-    for (;;) {
-        size_t cut = 0;
-        while (cut < rest.size() && !MovesAtSeparator(rest[cut])) ++cut;
-        const std::u16string_view token = rest.substr(0, cut);
-        Int64 r, c;
-        if (!ReadReference(token, r, c)) {
-            text += token;
-        } else {
-            const bool rows = Kind == 1 || Kind == 3;
-            Int64& moved = rows ? r : c;
-            if (Clamp) {
-                r = std::min(r, LastBodyRow);
-            } else if ((Kind == 1 || Kind == 2) && moved >= Index) {
-                moved += Count;
-            } else if ((Kind == 3 || Kind == 4) && moved >= Index) {
-                moved -= Count;
-                Recalc = true;
-            }
-            if (r >= 0 && c >= 0 && r < INT32_MAX && c < INT32_MAX)
-                text += Letters(c) + AnsiToWide(std::to_string(r + 1));
+// Whether a formula's text names a deleted cell: "#REF!" outside its quoted texts.
+bool NamesGoneCell(std::u16string_view S) {
+    bool quoted = false;
+    for (size_t i = 0; i < S.size(); ++i) {
+        if (S[i] == u'"') quoted = !quoted;
+        else if (!quoted && S.substr(i, 5) == u"#REF!") return true;
+    }
+    return false;
+}
+
+// The lowest and highest new place of the lines First..Last that remain, line by line up to
+// Limit; past it (beyond the sheet) the lines keep their order and all remain. Whole: all
+// remain and stand together after.
+bool SpanByLines(const TLineMap& Map, Int64 First, Int64 Last, Int64 Limit, Int64& Low, Int64& High, bool& Whole) {
+    Low = INT64_MAX;
+    High = -1;
+    bool all = true;
+    for (Int64 l = First; l <= std::min(Last, Limit); ++l) {
+        const Int64 at = Map.At(l);
+        if (at < 0) {
+            all = false;
+            continue;
         }
-        if (cut == rest.size()) break;
-        text += rest[cut];
-        rest.remove_prefix(cut + 1);
+        Low = std::min(Low, at);
+        High = std::max(High, at);
+    }
+    if (Last > Limit) {
+        Low = std::min(Low, Map.At(std::max(First, Limit + 1)));
+        High = std::max(High, Map.At(Last));
+    }
+    Whole = all && High - Low == Last - First;
+    return High >= 0;
+}
+
+// The text of Formula with its references following Rows and Cols, worked out from the rules:
+// quoted texts and names before "(" stay; a single reference takes its cell's new place and
+// a range (references joined by colons) the lowest and highest new place of its lines that
+// remain, each end on its side; what went becomes "#REF!". Recalc is set where the formula
+// may read other cells: a range not followed whole, a reference gone or pulled.
+WideString FollowedReferences(const WideString& Formula, const TLineMap& Rows, const TLineMap& Cols, Int64 RowLimit,
+                              Int64 ColLimit, bool& Recalc) {
+    struct TToken {
+        std::u16string_view Text;
+        bool Ref = false;
+        Int64 Row = 0, Col = 0;
+    };
+    std::vector<TToken> tokens;
+    const std::u16string_view body = std::u16string_view(Formula).substr(1);
+    size_t from = 0;
+    bool quoted = false;
+    for (size_t i = 0; i <= body.size(); ++i) {
+        if (i < body.size()) {
+            if (body[i] == u'"') quoted = !quoted;
+            if (quoted || body[i] == u'"' || !MovesAtSeparator(body[i])) continue;
+        }
+        tokens.push_back({body.substr(from, i - from)});
+        if (i < body.size()) tokens.push_back({body.substr(i, 1)});
+        from = i + 1;
+    }
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        TToken& t = tokens[k];
+        const bool call = k + 1 < tokens.size() && tokens[k + 1].Text == u"(";
+        t.Ref = !call && t.Text.find(u'"') == std::u16string_view::npos && ReadReference(TrimView(t.Text), t.Row, t.Col) &&
+                t.Row >= 0;
+    }
+    auto label = [](Int64 R, Int64 C) {
+        if (R < 0 || C < 0 || R >= INT32_MAX || C >= INT32_MAX) return WideString(u"#REF!");
+        return Letters(C) + AnsiToWide(std::to_string(R + 1));
+    };
+    // A reference rewritten keeps the blanks around it.
+    auto relabel = [](std::u16string_view Token, const WideString& Label) {
+        const std::u16string_view core = TrimView(Token);
+        const size_t at = size_t(core.data() - Token.data());
+        return WideString(Token.substr(0, at)) + Label + WideString(Token.substr(at + core.size()));
+    };
+    WideString text = u"=";
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const TToken& t = tokens[k];
+        if (!t.Ref) {
+            text += t.Text;
+            continue;
+        }
+        size_t last = k;
+        while (last + 2 < tokens.size() && tokens[last + 1].Text == u":" && tokens[last + 2].Ref) last += 2;
+        if (last == k) {
+            const Int64 r = Rows.At(t.Row), c = Cols.At(t.Col);
+            if (!Rows.Keeps(t.Row) || !Cols.Keeps(t.Col)) Recalc = true;
+            text += r == t.Row && c == t.Col ? WideString(t.Text) : relabel(t.Text, label(r, c));
+            continue;
+        }
+        Int64 top = INT64_MAX, bottom = -1, left = INT64_MAX, right = -1;
+        for (size_t j = k; j <= last; j += 2) {
+            top = std::min(top, tokens[j].Row);
+            bottom = std::max(bottom, tokens[j].Row);
+            left = std::min(left, tokens[j].Col);
+            right = std::max(right, tokens[j].Col);
+        }
+        Int64 rLow, rHigh, cLow, cHigh;
+        bool rWhole, cWhole;
+        const bool rows = SpanByLines(Rows, top, bottom, RowLimit, rLow, rHigh, rWhole);
+        const bool cols = SpanByLines(Cols, left, right, ColLimit, cLow, cHigh, cWhole);
+        if (!rows || !cols || rHigh >= INT32_MAX || cHigh >= INT32_MAX) {
+            Recalc = true;
+            const std::u16string_view first = tokens[k].Text, end = tokens[last].Text;
+            const std::u16string_view a = TrimView(first), b = TrimView(end);
+            text += WideString(first.substr(0, size_t(a.data() - first.data()))) + u"#REF!" +
+                    WideString(end.substr(size_t(b.data() - end.data()) + b.size()));
+            k = last;
+            continue;
+        }
+        if (!rWhole || !cWhole) Recalc = true;
+        for (size_t j = k; j <= last; ++j) {
+            const TToken& p = tokens[j];
+            if (!p.Ref || (j - k) % 2) {
+                text += p.Text;
+                continue;
+            }
+            auto end = [](const TLineMap& Map, Int64 Line, Int64 First, Int64 Last, Int64 Low, Int64 High) {
+                if (Line == First) return Low;
+                if (Line == Last) return High;
+                const Int64 at = Map.At(Line);
+                return at < 0 ? Low : std::clamp(at, Low, High);
+            };
+            const Int64 r = end(Rows, p.Row, top, bottom, rLow, rHigh), c = end(Cols, p.Col, left, right, cLow, cHigh);
+            text += r == p.Row && c == p.Col ? WideString(p.Text) : relabel(p.Text, label(r, c));
+        }
+        k = last;
     }
     return text;
 }
@@ -207,7 +304,7 @@ public:
         if (!Cell || Cell->GetCellType() == ctRichEdit || !IsFormulaText(Formula)) return;
         WideString s = Formula.substr(1);
         ReplaceAbove(s, Cell->GetRow(), Cell->GetCol(), G->GetTitleRows());
-        if (!MalformedFormula(s).empty()) return;
+        if (NamesGoneCell(s) || !MalformedFormula(s).empty()) return;
         std::vector<TFormulaRef> found;
         for (;;) {
             TFormulaRange r;
@@ -406,8 +503,10 @@ public:
         FFormulaUpdatedList->Clear();
     }
 
-    bool RewriteReferences(Integer Index, Integer Count, Integer Kind, bool Clamp) override {
+    bool RewriteReferences(const TLineMap& Rows, const TLineMap& Cols) override {
         bool recalc = false;
+        // Lines past the sheet by more than an operation moves keep their order.
+        const Int64 rowLimit = Int64(G->GetRows()) + 8, colLimit = Int64(G->GetCols()) + 8;
         for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i) {
             if (i >= FFormulaList->GetCount()) {
                 i = FFormulaList->GetCount();
@@ -419,11 +518,10 @@ public:
                 continue;
             }
             const WideString old = cell->GetText();
-            if (cell->GetCellType() == ctRichEdit || !IsFormulaText(old)) continue;
+            if (cell->GetCellType() == ctRichEdit || !IsFormulaText(old) || (Rows.Stays() && Cols.Stays())) continue;
             if (FindAbove(old, 0) != std::u16string_view::npos) recalc = true;
-            const Int64 lastBodyRow = static_cast<Int64>(G->GetRows()) - G->GetFooterRows() - 1;
-            const WideString text = MovedReferences(old, Index, Count, Kind, Clamp, lastBodyRow, recalc);
-            cell->InternalSetText(text);
+            const WideString text = FollowedReferences(old, Rows, Cols, rowLimit, colLimit, recalc);
+            if (text != old) cell->InternalSetText(text);
         }
         FFormulaCellList->Clear();
         for (Integer i = FFormulaList->GetCount() - 1; i >= 0; --i)
@@ -651,6 +749,7 @@ std::exception_ptr TOracle::Run(TCellInfo* Cell) {
         C->SetFormulaValue(Variant(0));
         F.S = Text.substr(1);
         ReplaceAbove(F.S, C->GetRow(), C->GetCol(), G->GetTitleRows());
+        if (NamesGoneCell(F.S)) throw EGoneReference();
         if (const WideString malformed = MalformedFormula(F.S); !malformed.empty()) throw Exception(malformed);
     };
 
@@ -696,8 +795,7 @@ std::exception_ptr TOracle::Run(TCellInfo* Cell) {
         throw;
     } catch (const std::exception& e) {
         const TFormulaErrorKind kind = FormulaErrorKindOf(e);
-        const bool own = kind == fekCircular ? FCircle == Cell
-                                             : frames.size() == 1 && !dynamic_cast<const EFormulaError*>(&e);
+        const bool own = FCircle ? FCircle == Cell : frames.size() == 1 && !dynamic_cast<const EFormulaError*>(&e);
         const std::exception_ptr failed = own ? std::current_exception() : nullptr;
         FCircle = nullptr;
         while (!frames.empty()) {
@@ -715,6 +813,7 @@ std::exception_ptr TOracle::Run(TCellInfo* Cell) {
 }
 
 Variant TOracle::Evaluate(const WideString& Expression) {
+    if (NamesGoneCell(Expression)) throw EGoneReference();
     if (const WideString malformed = MalformedFormula(Expression); !malformed.empty()) throw Exception(malformed);
     TEvalFrame f;
     f.S = Expression;

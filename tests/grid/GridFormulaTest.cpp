@@ -2,6 +2,7 @@
 // the dependency table and propagation, full passes, the update bracket and the rewrite of
 // references when rows and columns are inserted or deleted.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "grid/GridFormulaSteps.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/rtl/Restore.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
@@ -353,9 +355,9 @@ TEST_F(FormulaTest, InsertedAndDeletedRowsRewriteReferences) {
     } cases[] = {
         {u"=A5", true, 2, u"=A6"},
         {u"=A5", false, 2, u"=A4"},
-        {u"=A1 +1", true, 0, u"=A1 +1"},          // tokens are not trimmed
+        {u"=A1 +1", true, 0, u"=A2 +1"},          // blanks around a reference keep their places
         {u"=SUM(A1:A3)*B2", true, 1, u"=SUM(A1:A4)*B3"},
-        {u"=A3+A4", false, 2, u"=A2+A3"},     // the deleted row's reference moves to its neighbour
+        {u"=A3+A4", false, 2, u"=#REF!+A3"},  // the deleted row's reference fails, never reads a neighbour
     };
     for (const Case& c : cases) {
         SetUp();
@@ -369,15 +371,84 @@ TEST_F(FormulaTest, InsertedAndDeletedRowsRewriteReferences) {
     }
 }
 
-TEST_F(FormulaTest, DeletingTheFirstRowEmptiesItsReferences) {
+TEST_F(FormulaTest, DeletingTheFirstRowShrinksTheRange) {
     for (Integer r = 0; r < 3; ++r) Set(r, 0, u"1");
     Set(5, 1, u"=SUM(A1:A3)");
     EXPECT_DOUBLE_EQ(Number(5, 1), 3);
     Grid->DeleteRow(0);
-    EXPECT_EQ(Cell(4, 1)->GetText(), u"=SUM(:A2)");
-    // A range that lost its first row is malformed: no sum is guessed.
-    EXPECT_EQ(FormulaErrorOf(Value(4, 1)), fekValue);
+    // The range keeps the rows that stay, and nothing above them.
+    EXPECT_EQ(Cell(4, 1)->GetText(), u"=SUM(A1:A2)");
+    EXPECT_DOUBLE_EQ(Number(4, 1), 2);
     ExpectSoundLists();
+}
+
+// Amounts 1 to 4 under a title with a total below and a formula reading one amount, then a
+// row inserted or deleted as a user does it: rows inserted inside the range widen it, a
+// deleted row shrinks it, and a reference to a deleted cell fails instead of reading
+// another.
+TEST_F(FormulaTest, RangesGrowAndShrinkWithTheirRows) {
+    const struct {
+        const char* Name;
+        std::function<void(TRyxGrid*)> Change;
+        Integer Row;   // where the totals went
+        const char16_t* Total;
+        double Sum;
+        const char16_t* Reader;
+        double Read;   // NaN: the reader fails with "#REF!"
+    } cases[] = {
+        {"insert inside", [](TRyxGrid* G) { G->InsertRow(3, 1, false), G->Cells(3, 0)->SetText(u"10"); }, 7,
+         u"=SUM(A2:A6)", 20, u"=A3*10", 20},
+        {"insert at the first row", [](TRyxGrid* G) { G->InsertRow(1, 1, false), G->Cells(1, 0)->SetText(u"10"); },
+         7, u"=SUM(A3:A6)", 10, u"=A4*10", 20},
+        {"insert after the last row", [](TRyxGrid* G) { G->InsertRow(5, 1, false), G->Cells(5, 0)->SetText(u"10"); },
+         7, u"=SUM(A2:A5)", 10, u"=A3*10", 20},
+        {"delete the first row", [](TRyxGrid* G) { G->DeleteRow(1); }, 5, u"=SUM(A2:A4)", 9, u"=A2*10", 20},
+        {"delete the last row", [](TRyxGrid* G) { G->DeleteRow(4); }, 5, u"=SUM(A2:A4)", 6, u"=A3*10", 20},
+        {"delete the row read", [](TRyxGrid* G) { G->DeleteRow(2); }, 5, u"=SUM(A2:A4)", 8, u"=#REF!*10", NAN},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Set(0, 0, u"Amount");
+        for (Integer r = 1; r <= 4; ++r) Set(r, 0, IntToStr(r).c_str());
+        Set(6, 0, u"=SUM(A2:A5)");
+        Set(6, 1, u"=A3*10");
+        c.Change(Grid);
+        const Integer row = c.Row;
+        EXPECT_EQ(Cell(row, 0)->GetText(), c.Total) << c.Name;
+        EXPECT_DOUBLE_EQ(Number(row, 0), c.Sum) << c.Name;
+        EXPECT_EQ(Cell(row, 1)->GetText(), c.Reader) << c.Name;
+        if (std::isnan(c.Read)) EXPECT_EQ(FormulaErrorOf(Value(row, 1)), fekReference) << c.Name;
+        else EXPECT_DOUBLE_EQ(Number(row, 1), c.Read) << c.Name;
+        ExpectSoundLists();
+        TearDown();
+    }
+}
+
+// The same across columns: amounts in a row with their total to the right.
+TEST_F(FormulaTest, RangesAcrossColumnsGrowAndShrinkWithThem) {
+    const struct {
+        const char* Name;
+        std::function<void(TRyxGrid*)> Change;
+        Integer Col;
+        const char16_t* Total;
+        double Sum;
+    } cases[] = {
+        {"insert inside", [](TRyxGrid* G) { G->InsertCol(1, 1), G->Cells(0, 1)->SetText(u"10"); }, 4, u"=SUM(A1:D1)", 16},
+        {"delete the first", [](TRyxGrid* G) { G->DeleteCol(0); }, 2, u"=SUM(A1:B1)", 5},
+        {"delete the last", [](TRyxGrid* G) { G->DeleteCol(2); }, 2, u"=SUM(A1:B1)", 3},
+        {"delete all", [](TRyxGrid* G) { G->DeleteCol(0), G->DeleteCol(0), G->DeleteCol(0); }, 0, u"=SUM(#REF!)", NAN},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        for (Integer col = 0; col < 3; ++col) Set(0, col, IntToStr(col + 1).c_str());
+        Set(0, 3, u"=SUM(A1:C1)");
+        c.Change(Grid);
+        EXPECT_EQ(Cell(0, c.Col)->GetText(), c.Total) << c.Name;
+        if (std::isnan(c.Sum)) EXPECT_EQ(FormulaErrorOf(Value(0, c.Col)), fekReference) << c.Name;
+        else EXPECT_DOUBLE_EQ(Number(0, c.Col), c.Sum) << c.Name;
+        ExpectSoundLists();
+        TearDown();
+    }
 }
 
 TEST_F(FormulaTest, RewrittenFormulasFollowTheirCells) {
@@ -405,7 +476,8 @@ TEST_F(FormulaTest, ColumnsInsertedAndDeletedRewriteReferences) {
     Grid->DeleteCol(1);
     EXPECT_EQ(Cell(3, 4)->GetText(), u"=D1+A1");
     Grid->DeleteCol(0);
-    EXPECT_EQ(Cell(3, 3)->GetText(), u"=C1+");
+    EXPECT_EQ(Cell(3, 3)->GetText(), u"=C1+#REF!");
+    EXPECT_EQ(FormulaErrorOf(Value(3, 3)), fekReference);
     ExpectSoundLists();
 }
 
