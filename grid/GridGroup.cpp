@@ -5,10 +5,12 @@
 // earlier grouping are used again; new ones are added after the range in one go.
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "../cells/CellInfo.h"
 #include "../cells/CellReference.h"
+#include "../cells/LineMap.h"
 #include "../cells/RyxConsts.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
@@ -82,6 +84,15 @@ void StoreGroupText(TCustomRyxGrid* G, TCellInfo* Cell, const WideString& Text) 
     if (!IsFormulaText(Text)) return;
     G->AddFormulaCell(Cell);
     G->AddFormulaCellList(Cell->GetRow(), Cell->GetCol(), Text);
+}
+
+// A group row named by its kind (1 header, 2 footer, 3 grand total) and the key texts of its
+// group, level by level: a formula that read one reads the row of the same group after a
+// regrouping.
+WideString GroupRole(Integer RowType, const std::vector<WideString>& Keys) {
+    WideString role = IntToStr(RowType);
+    for (const WideString& k : Keys) role += u";" + IntToStr(Integer(k.size())) + u":" + k;
+    return role;
 }
 
 }  // namespace
@@ -231,6 +242,26 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         G.HideEditor();
         if (G.ResetFilter()) G.DoFilter();
 
+        // The group rows of the earlier grouping by their groups, while the headers still show
+        // their keys.
+        std::vector<std::pair<Integer, WideString>> oldRoles;
+        {
+            std::vector<WideString> path;
+            for (Integer r = first; r <= last; ++r) {
+                const TRowInfo& row = *G.GetRowInfo(r);
+                if (row.RowType < 1 || row.RowType > 3) continue;
+                const size_t level = size_t(std::max(row.GroupedCol, 0));
+                if (row.RowType == 1 && level > 0) {
+                    path.resize(level - 1);
+                    const TCellInfo* head = G.PeekCell(r, Integer(level) - 1);
+                    path.push_back(head ? head->GetText() : WideString());
+                }
+                if (row.RowType == 3) oldRoles.emplace_back(r, GroupRole(3, {}));
+                else if (level <= path.size())
+                    oldRoles.emplace_back(r, GroupRole(row.RowType, {path.begin(), path.begin() + long(level)}));
+            }
+        }
+
         // Header merges of the earlier grouping are undone.
         for (Integer i = G.GetMergeCount() - 1; i >= 0; --i) {
             auto* m = G.GetMergeCell(i);
@@ -348,10 +379,30 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         if (G.GetShowGroupFooter()) order.push_back(list[pool[nextPooled++]]);
         const size_t leftover = pool.size() - nextPooled;
         for (size_t i = nextPooled; i < pool.size(); ++i) order.push_back(list[pool[i]]);
-        G.Rearrange().RearrangeRows(order, first, 1);
-        // The formula records are found by their cells' places: before the group rows let
-        // go of their old formulas and take new ones, the records follow the moved cells.
-        TCustomRyxGrid::TFormulaSteps(G).RebuildFormulaDependencies();
+        std::vector<Integer> moved = G.Rearrange().RearrangeRows(order, first, 1);
+        if (!oldRoles.empty()) {
+            // A group row of before goes to the row of the same group, or nowhere.
+            std::unordered_map<WideString, Integer> roles;
+            for (size_t i = 0; i < placed.size(); ++i) {
+                if (placed[i].RowType == 0) continue;
+                // A header's keys are those of the row below it, a footer's of the row above.
+                const bool header = placed[i].RowType == 1;
+                size_t j = i;
+                while (placed[j].RowType != 0 && (header ? j + 1 < placed.size() : j > 0)) header ? ++j : --j;
+                std::vector<WideString> keys;
+                for (Integer k = 0; k < placed[i].Level && placed[j].RowType == 0; ++k)
+                    keys.push_back(order[j].Values[size_t(k)].Text);
+                roles.emplace(GroupRole(placed[i].RowType, keys), first + Integer(i));
+            }
+            if (G.GetShowGroupFooter()) roles.emplace(GroupRole(3, {}), first + Integer(placed.size()));
+            for (const auto& [row, role] : oldRoles) {
+                const auto it = roles.find(role);
+                moved[size_t(row)] = it == roles.end() ? -1 : it->second;
+            }
+        }
+        // The formulas follow the moved cells before the group rows let go of their old
+        // formulas and take new ones: each reads what it read before, at its new place.
+        TCustomRyxGrid::TFormulaSteps(G).FollowLines(TLineMap::Moved(std::move(moved)), {});
 
         // The group rows take their kinds, texts and pictures in place.
         TBitmap closed;

@@ -144,7 +144,8 @@ void TCustomRyxGrid::TRearrange::ExchangeRows(Integer A, Integer B) {
     }
 }
 
-void TCustomRyxGrid::TRearrange::RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block) {
+std::vector<Integer> TCustomRyxGrid::TRearrange::RearrangeRows(const std::vector<TSortData>& List, Integer First,
+                                                               Integer Block) {
     // CurRow: where the row that stood at an index before now stands; SavedRow: which row
     // from before stands at an index now.
     std::vector<Integer> curRow(static_cast<size_t>(G.FRows), 0), savedRow(static_cast<size_t>(G.FRows), 0);
@@ -163,6 +164,7 @@ void TCustomRyxGrid::TRearrange::RearrangeRows(const std::vector<TSortData>& Lis
             std::swap(savedRow[size_t(a)], savedRow[size_t(b)]);
         }
     }
+    return curRow;
 }
 
 /// \details The rows of the filter range are the ones the auto-filter hides and shows.

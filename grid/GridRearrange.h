@@ -38,8 +38,9 @@ public:
     void SortRange(Integer& First, Integer& Last);
     /// The key text of a slot: its cell's text, the bound record's, or OnGetText's.
     WideString SortKeyText(Integer ARow, Integer ACol);
-    /// Puts the entries' rows at First + i x Block in list order by exchanging rows.
-    void RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block);
+    /// Puts the entries' rows at First + i x Block in list order by exchanging rows; answers
+    /// where each row of before now stands, for the formulas to follow.
+    std::vector<Integer> RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block);
     void ExchangeRows(Integer A, Integer B);
     /// True when the rows show a bound dataset's records; they are numbered by record
     /// before the first rearrangement so that each keeps its record.

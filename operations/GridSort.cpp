@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "../cells/CellInfo.h"
+#include "../cells/LineMap.h"
 #include "../cells/RyxConsts.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
@@ -101,9 +102,9 @@ bool TGridOperations::Sort(Integer ACol, bool Asc) {
     QuickSort(list, 0, Integer(list.size()) - 1, {numeric});
     {
         TCustomRyxGrid::TUpdateBracket bracket(&FGrid);
-        FGrid.Rearrange().RearrangeRows(list, first, block);
-        // The formulas keep their texts; the positions they are recorded under moved.
-        TCustomRyxGrid::TFormulaSteps(FGrid).RebuildFormulaDependencies();
+        // The formulas follow the cells: each reads what it read before, at its new place.
+        TCustomRyxGrid::TFormulaSteps(FGrid).FollowLines(
+            TLineMap::Moved(FGrid.Rearrange().RearrangeRows(list, first, block)), {});
         FGrid.CalTotalWH(1, 0);
         FGrid.CalMergeCell();
         FGrid.CalViewRegion();

@@ -334,6 +334,12 @@ TEST_P(FormulaDifferential, RandomSheetsMatchTheTextRewrite) {
             });
         }
         if (HasFatalFailure()) return;
+        // Now and then the rows are sorted by the step's column, both ways in turn.
+        if (step % 20 == 19) {
+            const bool asc = step % 40 == 19;
+            Both("Sort " + std::to_string(c) + (asc ? " asc" : " desc"), [&](TDiffGrid* G) { G->Sort(c, asc); });
+            if (HasFatalFailure()) return;
+        }
         Compare();
         if (HasFatalFailure()) return;
         Engine.Asked.clear();

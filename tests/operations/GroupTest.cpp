@@ -645,8 +645,9 @@ TEST_F(GroupTest, AFormulaReadingItselfOnlyMidwayStaysListed) {
     TCellInfo* f = Cell(0, 0);
     f->SetText(u"=SUM(B1:C2)");
     ASSERT_TRUE(Grid->Group(u"1", -1, true));
-    // The column move made it =SUM(A1:C2) in B1, its own range; the rows moved it on.
-    EXPECT_EQ(f->GetText(), u"=SUM(A1:C2)");
+    // The column move made it =SUM(A1:C2) in B1, its own range; the rows moved it on, and
+    // its range reaches from the lowest to the highest place its rows took.
+    EXPECT_EQ(f->GetText(), u"=SUM(A2:C6)");
     EXPECT_GT(f->GetRow(), 1);
     std::vector<TCellInfo*> cells;
     Grid->GetFormulaEngine()->GetFormulaCells(cells);

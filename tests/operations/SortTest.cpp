@@ -179,15 +179,15 @@ TEST_F(SortTest, FormulasFollowTheirCellsAndStayLinkedToTheirInputs) {
     Sheet(3, 3);
     Column(0, {u"3", u"1", u"2"});
     Column(1, {u"30", u"10", u"20"});
-    // Each row's formula reads the cell beside it; sorting keeps the references as written.
+    // Each row's formula reads the cell beside it, and still does once the rows moved.
     Column(2, {u"=B1*2", u"=B2*2", u"=B3*2"});
     Grid->Sort(0, true);
-    EXPECT_EQ(Grid->Cells(0, 2)->GetText(), u"=B2*2");
-    EXPECT_EQ(Grid->CellDisplayText(0, 2), u"40");
-    // A later change reaches the formula that reads the changed position, wherever the
-    // formula went.
+    EXPECT_EQ(Texts(2), W({"=B1*2", "=B2*2", "=B3*2"}));
+    EXPECT_EQ(Grid->CellDisplayText(0, 2), u"20");
+    EXPECT_EQ(Grid->CellDisplayText(2, 2), u"60");
+    // A later change reaches the formula that reads the changed position.
     Grid->Cells(0, 1)->SetText(u"5");
-    EXPECT_EQ(Grid->CellDisplayText(2, 2), u"10");
+    EXPECT_EQ(Grid->CellDisplayText(0, 2), u"10");
 }
 
 }  // namespace
