@@ -63,12 +63,15 @@ void TCustomRyxGrid::TCellSupport::RecalcDependants(Integer ARow, Integer ACol) 
     G.FFormulas->ClearUpdated();
 }
 
-void TCustomRyxGrid::TCellSupport::LineVisibilityChanged(bool Rows, Integer Index) {
+void TCustomRyxGrid::TCellSupport::LinesVisibilityChanged(bool Rows, const std::vector<Integer>& Indexes) {
+    if (Indexes.empty() || G.GetGrouped() || G.FIncludeHiddenData || G.GetFormulaCount() == 0) return;
     G.FFormulas->ClearUpdated();
-    if (Rows)
-        for (Integer c = 0; c < G.FCols; ++c) G.FFormulas->UpdateFormulaFromCell(Index, c);
-    else
-        for (Integer r = 0; r < G.FRows; ++r) G.FFormulas->UpdateFormulaFromCell(r, Index);
+    for (const Integer i : Indexes) {
+        if (Rows)
+            for (Integer c = 0; c < G.FCols; ++c) G.FFormulas->UpdateFormulaFromCell(i, c);
+        else
+            for (Integer r = 0; r < G.FRows; ++r) G.FFormulas->UpdateFormulaFromCell(r, i);
+    }
     G.FFormulas->ClearUpdated();
 }
 

@@ -4,6 +4,8 @@
 // spot over the grid, holding nothing of its own.
 #pragma once
 
+#include <vector>
+
 #include "RyxGrid.h"
 
 namespace tarvex {
@@ -22,7 +24,11 @@ public:
     /// The formulas that read (ARow, ACol) are recalculated now.
     void RecalcDependants(Integer ARow, Integer ACol);
     /// A row (Rows) or column was hidden or shown: the formulas that read it follow.
-    void LineVisibilityChanged(bool Rows, Integer Index);
+    void LineVisibilityChanged(bool Rows, Integer Index) { LinesVisibilityChanged(Rows, {Index}); }
+    /// Rows (Rows) or columns hidden or shown together (a filter): the formulas that read any
+    /// of them follow, each recalculated once. Nothing while hidden lines count as any other
+    /// (a grouped grid, IncludeHiddenData).
+    void LinesVisibilityChanged(bool Rows, const std::vector<Integer>& Indexes);
     /// The name tables: an entry is added, or removed (only when Holder holds it, if given).
     void AddCellName(const WideString& Name, TCellInfo* Cell);
     void RemoveCellName(const WideString& Name, TCellInfo* Holder);

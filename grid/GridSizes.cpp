@@ -141,10 +141,11 @@ void TCustomRyxGrid::TSizing::InternalSetRowHeight(TCustomRyxGrid& G, Integer AR
     TRowInfo& row = G.FRowHeights[static_cast<size_t>(ARow)];
     const bool wasZero = row.Height == 0;
     if (!G.HandleAllocated()) {
-        // A height set before there is a window is kept like a column width; the layout,
-        // formulas and events come with the window.
+        // A height set before there is a window is kept like a column width; the layout and
+        // events come with the window. The formulas that read the row follow now.
         if (Value > 0) row.Visible = true;
         row.Height = row.CloneHeight = std::max(Value, 0);
+        if (wasZero != (row.Height == 0)) TCellSupport(G).LineVisibilityChanged(true, ARow);
         // Inside an update bracket the running totals wait for its end, as they do with a
         // window: set row by row they would be summed again from each row to the last.
         if (G.FUpdateCount > 0) {

@@ -6,6 +6,7 @@
 #include "../cells/CellInfo.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
+#include "../grid/GridCellSupport.h"
 #include "../grid/GridRearrange.h"
 #include "../grid/GridSizing.h"
 #include "../grid/GridUpdateHold.h"
@@ -111,13 +112,18 @@ void TGridOperations::DoFilter() {
         TCursor Cursor;
         std::vector<TRyxColumn*> Columns;
         bool Held = false;
-        ~TFilterRun() {
-            for (TRyxColumn* c : Columns) c->FSortDataList.reset();
-            if (Held && TCustomRyxGrid::TUpdateHold::LowerUpdateCount(*Grid) == 0 && Grid->GetVisible() &&
+        void Release() {
+            if (!Held) return;
+            Held = false;
+            if (TCustomRyxGrid::TUpdateHold::LowerUpdateCount(*Grid) == 0 && Grid->GetVisible() &&
                 Grid->HandleAllocated()) {
                 SendMessage(Grid->GetHandle(), WM_SETREDRAW, 1, 0);
                 Grid->Invalidate();
             }
+        }
+        ~TFilterRun() {
+            for (TRyxColumn* c : Columns) c->FSortDataList.reset();
+            Release();
             Screen()->SetCursor(Cursor);
         }
     } run{&FGrid, Screen()->GetCursor(), {}};
@@ -138,6 +144,8 @@ void TGridOperations::DoFilter() {
     TCustomRyxGrid::TUpdateHold::IncUpdateCount(FGrid);
     run.Held = true;
 
+    // The rows hidden or shown: what formulas read of them changed.
+    std::vector<Integer> changed;
     for (Integer r = first; r <= last; ++r) {
         TRowInfo& row = *FGrid.Rearrange().EditRowInfo(r);
         if (row.RowType != 0) continue;
@@ -156,6 +164,7 @@ void TGridOperations::DoFilter() {
             }
         }
         if (row.Visible == pass) continue;
+        if ((row.Height == 0) == pass) changed.push_back(r);
         row.Visible = pass;
         row.Height = pass ? row.CloneHeight : 0;
         row.PhyHeight = pass ? row.PhyCloneHeight : 0;
@@ -166,7 +175,8 @@ void TGridOperations::DoFilter() {
     FGrid.CalViewRegion();
     FGrid.UpdateControlPos();
     if (FGrid.GetShowPagesLine()) FGrid.GetPages();
-    if (FGrid.GetUpdateCount() < 2) FGrid.UpdateFormula(false);
+    run.Release();
+    TCustomRyxGrid::TCellSupport(FGrid).LinesVisibilityChanged(true, changed);
     if (FGrid.OnFiltered) FGrid.OnFiltered(&FGrid);
 }
 

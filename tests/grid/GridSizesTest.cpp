@@ -191,6 +191,24 @@ TEST(GridWithoutWindow, RowTotalsSettleWhenTheBracketCloses) {
     }
 }
 
+// A report grid that is only printed: hiding a row recalculates the totals that read it, as
+// on screen.
+TEST(GridWithoutWindow, HidingARowRecalculatesWhatReadsIt) {
+    TProbeGrid grid(nullptr);
+    grid.SetRows(4);
+    grid.SetCols(1);
+    grid.Cells(0, 0)->SetText(u"1");
+    grid.Cells(1, 0)->SetText(u"2");
+    grid.Cells(2, 0)->SetText(u"4");
+    grid.Cells(3, 0)->SetText(u"=SUM(A1:A3)");
+    EXPECT_DOUBLE_EQ(grid.Cells(3, 0)->GetFormulaValue().AsDouble(), 7);
+    grid.SetRowHeight(1, 0);
+    EXPECT_DOUBLE_EQ(grid.Cells(3, 0)->GetFormulaValue().AsDouble(), 5);
+    grid.SetRowHeight(1, 18);
+    EXPECT_DOUBLE_EQ(grid.Cells(3, 0)->GetFormulaValue().AsDouble(), 7);
+    EXPECT_FALSE(grid.HandleAllocated());
+}
+
 // Sizes as large as an Integer holds: the sheet's totals stop growing instead of wrapping
 // round into negative positions.
 TEST_F(GridTest, HugeSizesKeepTheTotalsPositive) {

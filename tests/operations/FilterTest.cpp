@@ -2,6 +2,8 @@
 // by percentage with ties, the filter range, group rows, the events and a raising handler.
 #include "columns/ColumnsFixture.h"
 
+#include <functional>
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Restore.h"
@@ -22,6 +24,7 @@ protected:
             if (Grid->GetRowInfo(r)->Visible) v.push_back(Grid->GetCellText(r, Col));
         return v;
     }
+    double Total(Integer Col) { return Grid->Cells(3, Col)->GetFormulaValue().AsDouble(); }
 };
 
 TEST_F(FilterTest, CustomConditionsAsTextsAndAsNumbers) {
@@ -233,6 +236,46 @@ TEST_F(FilterTest, ARaisingHandlerLeavesTheGridUnlocked) {
     Grid->OnGetText = nullptr;
     Grid->DoFilter();
     EXPECT_EQ(Grid->GetUpdateCount(), 0);
+}
+
+// Filtering over 1, 2, 4 with totals below: hiding rows recalculates at once what reads
+// them, clearing the filter too; with hidden rows counted nothing changes.
+TEST_F(FilterTest, FilteringRecalculatesWhatReadsTheRows) {
+    auto byName = [](TRyxColumn* C) {
+        C->SetCustomFilter(fcDoesNotEqual, u"b", false);
+        C->FilterType = ftCustom;
+    };
+    auto topTwo = [](TRyxColumn* C) {
+        C->SetTop10Filter(true, 2, true);
+        C->FilterType = ftTop10;
+    };
+    const struct {
+        const char* Name;
+        Integer Col;
+        bool IncludeHidden;
+        std::function<void(TRyxColumn*)> Filter;
+        double Filtered;
+    } cases[] = {
+        {"name", 0, false, byName, 5},
+        {"top 2", 1, false, topTwo, 6},
+        {"name, hidden rows counted", 0, true, byName, 7},
+    };
+    for (const auto& c : cases) {
+        Sheet(4, 3);
+        Column(0, {u"a", u"b", u"c", u"Total"});
+        Column(1, {u"1", u"2", u"4", u"=SUM(B1:B3)"});
+        Grid->Cells(3, 2)->SetText(u"=B2*10");
+        Grid->SetFilterEndRow(2);
+        Grid->SetIncludeHiddenData(c.IncludeHidden);
+        EXPECT_DOUBLE_EQ(Total(1), 7);
+        c.Filter(Grid->Columns(c.Col));
+        Grid->DoFilter();
+        EXPECT_DOUBLE_EQ(Total(1), c.Filtered) << c.Name;
+        Grid->ResetFilter();
+        Grid->DoFilter();
+        EXPECT_DOUBLE_EQ(Total(1), 7) << c.Name;
+        EXPECT_DOUBLE_EQ(Total(2), 20) << c.Name;
+    }
 }
 
 }  // namespace
