@@ -53,11 +53,12 @@ WideString Field(Integer N, Integer Col) {
     }
 }
 
-// A shown form with one grid holding the records in a shuffled order.
+// A shown form with one grid holding the records in a shuffled order; with Formulas, column
+// J holds "=A{n}+B{n}" in every row n instead.
 struct TSheet {
     std::unique_ptr<TForm> Form;
     TRyxGrid* Grid;
-    TSheet() {
+    explicit TSheet(bool Formulas = false) {
         Form = std::make_unique<TForm>(nullptr);
         Form->SetBounds(0, 0, 1024, 768);
         Grid = new TRyxGrid(Form.get());
@@ -73,7 +74,10 @@ struct TSheet {
         std::shuffle(order.begin(), order.end(), std::mt19937(20240601));
         Grid->BeginUpdate();
         for (Integer r = 0; r < Rows; ++r)
-            for (Integer c = 0; c < Cols; ++c) Grid->Cells(r, c)->SetText(Field(order[r], c));
+            for (Integer c = 0; c < Cols; ++c)
+                Grid->Cells(r, c)->SetText(Formulas && c == Cols - 1
+                                               ? u"=A" + IntToStr(r + 1) + u"+B" + IntToStr(r + 1)
+                                               : Field(order[r], c));
         Grid->EndUpdate();
         headless::Pump();
     }
@@ -161,6 +165,25 @@ void SortThreeKeys(benchmark::State& State) {
 }
 BENCHMARK(SortThreeKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every row's formula reads its own row: after the sort each still does, wherever it went.
+void SortFormulas(benchmark::State& State) {
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto s = std::make_unique<TSheet>(true);
+        State.ResumeTiming();
+        s->Grid->Sort(0, true);
+        State.PauseTiming();
+        for (Integer r = 0; r < Rows; ++r) {
+            if (s->Number(r, 0) != r + 1) return Fail(State, "rows not in number order");
+            if (s->Grid->Cells(r, Cols - 1)->GetText() != u"=A" + IntToStr(r + 1) + u"+B" + IntToStr(r + 1))
+                return Fail(State, "a formula does not read its own row");
+        }
+        s.reset();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(SortFormulas)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // D grouped into 1 000 groups: B summed, F counted, H averaged, and the grand total.
 void Prepare(TSheet& S) {
     S.Grid->Columns(1)->SetFormulaType(ftSum);
@@ -197,6 +220,28 @@ void Group(benchmark::State& State) {
     }
 }
 BENCHMARK(Group)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same grouping with a formula on every row, each reading its own row after it.
+void GroupFormulas(benchmark::State& State) {
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto s = std::make_unique<TSheet>(true);
+        Prepare(*s);
+        State.ResumeTiming();
+        if (!s->Grid->Group(u"3", -1, true)) return Fail(State, "grouping refused");
+        State.PauseTiming();
+        if (s->Grid->GetRows() != GroupedRows) return Fail(State, "wrong number of rows");
+        for (Integer r = 0; r < GroupedRows; ++r) {
+            if (s->Grid->GetRowInfo(r)->RowType != 0) continue;
+            // Column D went to the front: A and B are B and C now.
+            if (s->Grid->Cells(r, Cols - 1)->GetText() != u"=B" + IntToStr(r + 1) + u"+C" + IntToStr(r + 1))
+                return Fail(State, "a formula does not read its own row");
+        }
+        s.reset();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(GroupFormulas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ExpandAll(benchmark::State& State) {
     for (auto _ : State) {
