@@ -521,7 +521,9 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
 /// \details The grouping columns move to the front in the order Keys names them, the rows are sorted by them, and each
 /// group gets a header row (showing the group's value, with an open/close box) and, when asked, a footer row; with
 /// GetShowGroupFooter() a grand-total row follows the grouped rows. The grid is left with every group closed: only the
-/// outermost headers show.
+/// outermost headers show. Formulas follow the rows as with Sort; a range over the grouped rows grows over the group
+/// rows inserted inside it, which no formula counts, and a formula naming a group row of an earlier grouping names the
+/// same group's row (docs/formulas.md).
 /// \param Keys the grouping columns, items separated by ";", each "col:ASC|DESC:True|False": the 0-based column index,
 ///        its sort order (ASC or DESC, any case; ASC when left out) and whether its groups get a footer row (True or
 ///        False, any case; True when left out). Example: "2:ASC:True;0:DESC:False".
@@ -542,7 +544,8 @@ void TCustomRyxGrid::SetFooterFormula(Integer ARow, Integer ACol, Integer FromRo
     FOutline.SetFooterFormula(ARow, ACol, FromRow, ToRow, Data);
 }
 
-/// \details The rows stay in the grouped order. Nothing when not grouped.
+/// \details The rows stay in the grouped order; formulas follow them, and a formula naming a group row fails with "#REF!".
+/// Nothing when not grouped.
 void TCustomRyxGrid::CancelGroup() { FOutline.CancelGroup(); }
 
 }  // namespace tarvex

@@ -365,7 +365,8 @@ void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
 
 // --- Inserting ------------------------------------------------------------------------------------------
 
-/// \details ARow is kept inside the grid; formulas, merged areas and names follow. With CopyFormat the new rows take the
+/// \details ARow is kept inside the grid; formulas, merged areas and names follow: a range with rows inserted between its
+/// first and last row grows over them (docs/formulas.md). With CopyFormat the new rows take the
 /// formats of the row above (of the row below when inserting at row 0). Refused with a message box on a grouped grid;
 /// nothing without a window or for Count < 1.
 /// \throws EListError as AppendRow.
@@ -544,7 +545,8 @@ void TCustomRyxGrid::TStructureSteps::FinishDelete(bool Rows, Integer Index, boo
 
 // --- Deleting -------------------------------------------------------------------------------------------
 
-/// \details Formulas that referenced the row follow. A bound grid never deletes a row showing a record here (it deletes
+/// \details Formulas follow: a range over the row shrinks, and a formula reading one of its cells fails with "#REF!"
+/// (docs/formulas.md). A bound grid never deletes a row showing a record here (it deletes
 /// a title or footer row). Refused with a message box on a grouped grid; nothing without a window.
 void TCustomRyxGrid::DeleteRow(Integer ARow) {
     if (!RowsChange(*this)) return;
