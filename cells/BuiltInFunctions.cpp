@@ -1,6 +1,8 @@
 // The 61 built-in functions of the formula component.
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <random>
 #include <string>
@@ -10,6 +12,7 @@
 #include "BuiltInAggregates.h"
 #include "ExpressionValues.h"
 #include "FatExpression.h"
+#include "FormulaErrors.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/FloatText.h"
 #include "../platform/rtl/NumberText.h"
@@ -320,44 +323,277 @@ void FnTrim(const TArgs& A, Variant& V) { V = WideValue(Trim(WideOf(A[0]))); }
 void FnValue(const TArgs& A, Variant& V) { V = FloatValue(StrToFloatDef(NarrowOf(A[0]), 0)); }
 void FnStrToInt(const TArgs& A, Variant& V) { V = IntValue(StrToIntDef(NarrowOf(A[0]), 0)); }
 
+// --- Under a spreadsheet's rules -------------------------------------------------------------
+//
+// Where the component's own rule answers 0 for an argument outside a function's domain or cuts
+// a result to 32 bits, these fail as a spreadsheet shows it or give the full result. Each
+// raises TOutside; the caller names the function in the message.
+
+struct TOutside {
+    TFormulaErrorKind Kind;
+    WideString Argument;
+};
+
+[[noreturn]] void Outside(double x, TFormulaErrorKind Kind = fekNum) { throw TOutside{Kind, FloatToStr(x)}; }
+[[noreturn]] void OutsideText(const Variant& V) { throw TOutside{fekValue, u"the text \"" + WideOf(V) + u"\""}; }
+
+// A whole number that fits 32 bits, or a float beyond.
+Variant Whole(double x) {
+    return x >= -2147483648.0 && x <= 2147483647.0 ? IntValue(static_cast<Integer>(x)) : FloatValue(x);
+}
+
+void SheetCeiling(const TArgs& A, Variant& V) { V = Whole(std::ceil(X(A, 0))); }
+void SheetFloor(const TArgs& A, Variant& V) { V = Whole(std::floor(X(A, 0))); }
+
+void SheetCombin(const TArgs& A, Variant& V) {
+    const double n = std::trunc(X(A, 0)), k = std::trunc(X(A, 1));
+    if (n < 0 || n > 2147483647.0) Outside(n);
+    if (k < 0 || k > n) Outside(k);
+    V = FloatValue(Combin(static_cast<Integer>(n), static_cast<Integer>(k)));
+}
+
+// The whole part of every argument, none negative nor past the exact integers of a double.
+std::vector<UInt64> WholeArguments(const TArgs& A) {
+    std::vector<UInt64> r;
+    r.reserve(A.size());
+    for (size_t i = 0; i < A.size(); ++i) {
+        const double x = std::trunc(X(A, i));
+        if (!(x >= 0 && x < 9007199254740992.0)) Outside(X(A, i));
+        r.push_back(static_cast<UInt64>(x));
+    }
+    return r;
+}
+
+void SheetGcd(const TArgs& A, Variant& V) {
+    UInt64 g = 0;
+    for (UInt64 x : WholeArguments(A)) g = Gcd(g, x);
+    V = FloatValue(static_cast<double>(g));
+}
+
+void SheetLcm(const TArgs& A, Variant& V) {
+    long double l = 1;
+    for (UInt64 x : WholeArguments(A)) {
+        if (x == 0) {
+            V = FloatValue(0.0);
+            return;
+        }
+        const long double g = static_cast<long double>(Gcd(static_cast<UInt64>(std::fmod(l, static_cast<long double>(x))), x));
+        l = l / g * static_cast<long double>(x);
+        if (l >= 9007199254740992.0L) Outside(static_cast<double>(x));
+    }
+    V = FloatValue(static_cast<double>(l));
+}
+
+void SheetFact(const TArgs& A, Variant& V) {
+    const double n = std::trunc(X(A, 0));
+    if (n < 0) Outside(X(A, 0));
+    V = FloatValue(FactorialOf(n));
+}
+
+void SheetFactDouble(const TArgs& A, Variant& V) {
+    const double n = std::trunc(X(A, 0));
+    if (n < 0) Outside(X(A, 0));
+    double r = 1;
+    for (double f = n; f > 1 && std::isfinite(r); f -= 2) r *= f;
+    V = FloatValue(r);
+}
+
+void SheetLog(const TArgs& A, Variant& V) {
+    const double x = X(A, 0);
+    if (!(x > 0)) Outside(x);
+    if (A.size() < 2) {
+        V = FloatValue(std::log10(static_cast<long double>(x)));
+        return;
+    }
+    const double b = X(A, 1);
+    if (!(b > 0)) Outside(b);
+    if (b == 1) Outside(b, fekDivision);
+    V = FloatValue(std::log(static_cast<long double>(x)) / std::log(static_cast<long double>(b)));
+}
+
+template <long double (*F)(long double)>
+void Positive(const TArgs& A, Variant& V) {
+    const double x = X(A, 0);
+    if (!(x > 0)) Outside(x);
+    V = FloatValue(F(static_cast<long double>(x)));
+}
+
+long double Log10L(long double x) { return std::log10(x); }
+long double LnL(long double x) { return std::log(x); }
+
+void SheetRand(const TArgs& A, Variant& V) {
+    const double x = X(A, 0);
+    if (!(x >= 0 && x < 2147483647.0)) Outside(x);
+    V = IntValue(std::uniform_int_distribution<Integer>(0, static_cast<Integer>(x))(Random()));
+}
+
+void SheetAtan2(const TArgs& A, Variant& V) {
+    const double y = X(A, 0), x = X(A, 1);
+    if (x == 0 && y == 0) Outside(0, fekDivision);
+    V = FloatValue(std::atan2(y, x));
+}
+
+// F over the arguments from Lo to Hi, both included; the others fail.
+template <double (*F)(double), int Lo, int Hi>
+void Within(const TArgs& A, Variant& V) {
+    const double x = X(A, 0);
+    if (!(x >= Lo && x <= Hi)) Outside(x);
+    V = FloatValue(F(x));
+}
+
+template <double (*F)(double)>
+void Finite(const TArgs& A, Variant& V) { V = FloatValue(F(X(A, 0))); }
+
+void SheetAtanh(const TArgs& A, Variant& V) {
+    const double x = X(A, 0);
+    if (!(x > -1 && x < 1)) Outside(x);
+    V = FloatValue(std::atanh(x));
+}
+
+void SheetSqrt(const TArgs& A, Variant& V) {
+    const double x = X(A, 0);
+    if (x < 0) Outside(x);
+    V = FloatValue(std::sqrt(x));
+}
+
+void SheetAcosh(const TArgs& A, Variant& V) {
+    const double x = X(A, 0);
+    if (!(x >= 1)) Outside(x);
+    V = FloatValue(std::acosh(x));
+}
+
+// x kept to Digits decimals (a negative count rounds left of the point), read as a
+// spreadsheet reads it: from its 15 significant digits, halves away from zero or cut.
+double SheetDecimals(double x, double Digits, bool Round) {
+    if (!std::isfinite(x) || x == 0) return x;
+    const int d = static_cast<int>(std::clamp(std::trunc(Digits), -400.0, 400.0));
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.14e", std::fabs(x));   // "d.dddddddddddddde-XX"
+    char digits[15];
+    digits[0] = text[0];
+    std::copy(text + 2, text + 16, digits + 1);
+    const int keep = std::atoi(text + 17) + d + 1;   // significant digits kept
+    if (keep >= 15) return x;
+    if (keep < 0) return 0;
+    Int64 n = 0;
+    for (int i = 0; i < keep; ++i) n = n * 10 + (digits[i] - '0');
+    if (Round && digits[keep] >= '5') ++n;
+    // n counts units of 10^-d; dividing by an exact power of ten gives the nearest double.
+    const long double r = d >= 0 ? n / std::pow(10.0L, d) : n * std::pow(10.0L, -d);
+    return static_cast<double>(x < 0 ? -r : r);
+}
+
+void SheetRound(const TArgs& A, Variant& V) { V = FloatValue(SheetDecimals(X(A, 0), A.size() > 1 ? X(A, 1) : 0, true)); }
+void SheetTrunc(const TArgs& A, Variant& V) { V = FloatValue(SheetDecimals(X(A, 0), A.size() > 1 ? X(A, 1) : 0, false)); }
+
+void SheetLeft(const TArgs& A, Variant& V) {
+    if (ArgumentInteger(A[1]) < 0) Outside(ArgumentInteger(A[1]), fekValue);
+    FnLeft(A, V);
+}
+
+void SheetRight(const TArgs& A, Variant& V) {
+    if (ArgumentInteger(A[1]) < 0) Outside(ArgumentInteger(A[1]), fekValue);
+    FnRight(A, V);
+}
+
+void SheetMid(const TArgs& A, Variant& V) {
+    if (ArgumentInteger(A[1]) < 1) Outside(ArgumentInteger(A[1]), fekValue);
+    if (ArgumentInteger(A[2]) < 0) Outside(ArgumentInteger(A[2]), fekValue);
+    FnMid(A, V);
+}
+
+// A text that spells no number: what the component's conversions count as 0.
+bool NoNumber(const Variant& V) {
+    if (V.Type() != varString && V.Type() != varOleStr) return false;
+    const AnsiString s = NarrowOf(V);
+    double x;
+    return !s.empty() && !TryStrToFloat(std::string_view(s), x);
+}
+
+void SheetValue(const TArgs& A, Variant& V) {
+    if (NoNumber(A[0])) OutsideText(A[0]);
+    FnValue(A, V);
+}
+
+void SheetStrToInt(const TArgs& A, Variant& V) {
+    const AnsiString s = NarrowOf(A[0]);
+    Integer n = 0;
+    if (!s.empty() && !TryStrToInt(std::string_view(s), n)) OutsideText(A[0]);
+    V = IntValue(n);
+}
+
+constexpr unsigned Any = UINT_MAX;
+
 struct TBuiltInEntry {
     const char* Name;
-    unsigned MinArgs;
+    unsigned MinArgs, MaxArgs;
     TBuiltIn Fn;
+    TBuiltIn SheetFn;   // under a spreadsheet's rules, where they differ
+    bool Numbers;       // every argument is read as a number
 };
 
 const TBuiltInEntry BuiltIns[] = {
-    {"PI", 0, FnPi},           {"ABS", 1, FnAbs},
-    {"POWER", 2, FnPower},     {"CEILING", 1, FnCeiling},
-    {"COMBIN", 2, FnCombin},   {"GCD", 1, FnGcd},
-    {"LCM", 1, FnLcm},         {"INT", 1, FnInt},
-    {"FRAC", 1, FnFrac},       {"FACT", 1, FnFact},
-    {"FACTDOUBLE", 1, FnFactDouble}, {"LOG", 1, FnLog},
-    {"LOG10", 1, FnLog10},     {"MOD", 2, FnMod},
-    {"RAND", 1, FnRand},       {"RANDBETWEEN", 2, FnRandBetween},
-    {"MAX", 1, FnMax},         {"MIN", 1, FnMin},
-    {"RADIANS", 1, FnRadians}, {"DEGREES", 1, FnDegrees},
-    {"FLOOR", 1, FnFloor},     {"TAN", 1, FnTan},
-    {"TANH", 1, FnTanh},       {"ATAN", 1, FnAtan},
-    {"ATAN2", 2, FnAtan2},     {"ATANH", 1, FnAtanh},
-    {"COS", 1, FnCos},         {"EXP", 1, FnExp},
-    {"LN", 1, FnLn},           {"ROUND", 1, FnRound},
-    {"SIN", 1, FnSin},         {"SQRT", 1, FnSqrt},
-    {"SQR", 1, FnSqr},         {"TRUNC", 1, FnTrunc},
-    {"ASIN", 1, FnAsin},       {"ACOS", 1, FnAcos},
-    {"COSH", 1, FnCosh},       {"ACOSH", 1, FnAcosh},
-    {"SINH", 1, FnSinh},       {"ASINH", 1, FnAsinh},
-    {"SUM", 1, FnSum},         {"AVG", 1, FnAvg},
-    {"CONCATENATE", 1, FnConcatenate},
-    {"LEN", 1, FnLen},         {"LENGTH", 1, FnLen},
-    {"POS", 2, FnPos},         {"FIND", 2, FnPos},
-    {"SEARCH", 2, FnSearch},   {"LEFT", 2, FnLeft},
-    {"RIGHT", 2, FnRight},     {"MID", 3, FnMid},
-    {"COPY", 3, FnMid},        {"LOWER", 1, FnLower},
-    {"UPPER", 1, FnUpper},     {"TEXT", 1, FnText},
-    {"FLOATTOSTR", 1, FnText}, {"INTTOSTR", 1, FnIntToStr},
-    {"TRIM", 1, FnTrim},       {"VALUE", 1, FnValue},
-    {"STRTOFLOAT", 1, FnValue}, {"STRTOINT", 1, FnStrToInt},
+    {"PI", 0, 0, FnPi, nullptr, true},
+    {"ABS", 1, 1, FnAbs, nullptr, true},
+    {"POWER", 2, 2, FnPower, nullptr, true},
+    {"CEILING", 1, 1, FnCeiling, SheetCeiling, true},
+    {"COMBIN", 2, 2, FnCombin, SheetCombin, true},
+    {"GCD", 1, Any, FnGcd, SheetGcd, true},
+    {"LCM", 1, Any, FnLcm, SheetLcm, true},
+    {"INT", 1, 1, FnInt, nullptr, true},
+    {"FRAC", 1, 1, FnFrac, nullptr, true},
+    {"FACT", 1, 1, FnFact, SheetFact, true},
+    {"FACTDOUBLE", 1, 1, FnFactDouble, SheetFactDouble, true},
+    {"LOG", 1, 2, FnLog, SheetLog, true},
+    {"LOG10", 1, 1, FnLog10, Positive<Log10L>, true},
+    {"MOD", 2, 2, FnMod, nullptr, true},
+    {"RAND", 1, 1, FnRand, SheetRand, true},
+    {"RANDBETWEEN", 2, 2, FnRandBetween, nullptr, true},
+    {"MAX", 1, Any, FnMax, nullptr, false},
+    {"MIN", 1, Any, FnMin, nullptr, false},
+    {"RADIANS", 1, 1, FnRadians, nullptr, true},
+    {"DEGREES", 1, 1, FnDegrees, nullptr, true},
+    {"FLOOR", 1, 1, FnFloor, SheetFloor, true},
+    {"TAN", 1, 1, FnTan, nullptr, true},
+    {"TANH", 1, 1, FnTanh, nullptr, true},
+    {"ATAN", 1, 1, FnAtan, nullptr, true},
+    {"ATAN2", 2, 2, FnAtan2, SheetAtan2, true},
+    {"ATANH", 1, 1, FnAtanh, SheetAtanh, true},
+    {"COS", 1, 1, FnCos, Finite<Cos>, true},
+    {"EXP", 1, 1, FnExp, Finite<Exp>, true},
+    {"LN", 1, 1, FnLn, Positive<LnL>, true},
+    {"ROUND", 1, 2, FnRound, SheetRound, true},
+    {"SIN", 1, 1, FnSin, Finite<Sin>, true},
+    {"SQRT", 1, 1, FnSqrt, SheetSqrt, true},
+    {"SQR", 1, 1, FnSqr, nullptr, true},
+    {"TRUNC", 1, 2, FnTrunc, SheetTrunc, true},
+    {"ASIN", 1, 1, FnAsin, Within<Asin, -1, 1>, true},
+    {"ACOS", 1, 1, FnAcos, Within<Acos, -1, 1>, true},
+    {"COSH", 1, 1, FnCosh, Finite<Cosh>, true},
+    {"ACOSH", 1, 1, FnAcosh, SheetAcosh, true},
+    {"SINH", 1, 1, FnSinh, Finite<Sinh>, true},
+    {"ASINH", 1, 1, FnAsinh, nullptr, true},
+    {"SUM", 1, Any, FnSum, nullptr, false},
+    {"AVG", 1, Any, FnAvg, nullptr, false},
+    {"CONCATENATE", 1, Any, FnConcatenate, nullptr, false},
+    {"LEN", 1, 1, FnLen, nullptr, false},
+    {"LENGTH", 1, 1, FnLen, nullptr, false},
+    {"POS", 2, 3, FnPos, nullptr, false},
+    {"FIND", 2, 3, FnPos, nullptr, false},
+    {"SEARCH", 2, 3, FnSearch, nullptr, false},
+    {"LEFT", 2, 2, FnLeft, SheetLeft, false},
+    {"RIGHT", 2, 2, FnRight, SheetRight, false},
+    {"MID", 3, 3, FnMid, SheetMid, false},
+    {"COPY", 3, 3, FnMid, SheetMid, false},
+    {"LOWER", 1, 1, FnLower, nullptr, false},
+    {"UPPER", 1, 1, FnUpper, nullptr, false},
+    {"TEXT", 1, 1, FnText, nullptr, false},
+    {"FLOATTOSTR", 1, 1, FnText, nullptr, false},
+    {"INTTOSTR", 1, 1, FnIntToStr, nullptr, false},
+    {"TRIM", 1, 1, FnTrim, nullptr, false},
+    {"VALUE", 1, 1, FnValue, SheetValue, false},
+    {"STRTOFLOAT", 1, 1, FnValue, SheetValue, false},
+    {"STRTOINT", 1, 1, FnStrToInt, SheetStrToInt, false},
 };
 
 static_assert(std::size(BuiltIns) == 61);
@@ -375,20 +611,43 @@ int FindBuiltIn(std::string_view Name) {
 }
 
 unsigned BuiltInMinArgs(int Index) { return BuiltIns[Index].MinArgs; }
+unsigned BuiltInMaxArgs(int Index) { return BuiltIns[Index].MaxArgs; }
 
 TBuiltInKind BuiltInKind(int Index) {
     const TBuiltIn f = BuiltIns[Index].Fn;
     return f == FnSum ? bkSum : f == FnAvg ? bkAvg : f == FnMax ? bkMax : f == FnMin ? bkMin : bkOther;
 }
 
-void CallBuiltIn(int Index, const TVariantArray& Args, Variant& Value) { BuiltIns[Index].Fn(Args, Value); }
+void CallBuiltIn(int Index, const TVariantArray& Args, Variant& Value, bool SheetRules) {
+    const TBuiltInEntry& e = BuiltIns[Index];
+    if (!SheetRules) {
+        e.Fn(Args, Value);
+        return;
+    }
+    auto fail = [&](TFormulaErrorKind Kind, const WideString& Argument) {
+        const WideString name = AnsiToWide(e.Name);
+        return EFunctionDomain(Kind, Argument.empty() ? u"Function \"" + name + u"\" gives a number too large to hold."
+                                                      : u"Function \"" + name + u"\" is not defined for " + Argument + u".");
+    };
+    try {
+        if (e.Numbers)
+            for (const Variant& a : Args)
+                if (NoNumber(a)) OutsideText(a);
+        (e.SheetFn ? e.SheetFn : e.Fn)(Args, Value);
+    } catch (const TOutside& o) {
+        throw fail(o.Kind, o.Argument);
+    } catch (const EOverflow&) {
+        throw fail(fekNum, WideString());
+    } catch (const EInvalidOp&) {
+        throw fail(fekNum, Args.size() == 1 ? FloatToStr(X(Args, 0)) : u"these arguments");
+    }
+    if (Value.Type() == varDouble && !std::isfinite(Value.DoubleValue())) throw fail(fekNum, WideString());
+}
 
 TArgumentUse BuiltInArgumentUse(int Index) {
-    const TBuiltIn f = BuiltIns[Index].Fn;
-    if (f == FnGcd || f == FnLcm || f == FnConcatenate || BuiltInKind(Index) != bkOther) return {};
-    if (f == FnLog) return {2};                  // the base is optional
-    if (f == FnPos || f == FnSearch) return {3};  // so is the start
-    return {BuiltIns[Index].MinArgs};
+    // Optional arguments (a logarithm's base, a search's start, a rounding's digits) are read.
+    const unsigned most = BuiltIns[Index].MaxArgs;
+    return most == Any ? TArgumentUse{} : TArgumentUse{most};
 }
 
 size_t BuiltInRunCopies(int Index, const Variant& Item) {
@@ -400,10 +659,10 @@ size_t BuiltInRunCopies(int Index, const Variant& Item) {
     return SIZE_MAX;
 }
 
-bool EvaluateBuiltIn(const AnsiString& Name, const TVariantArray& Args, Variant& Value) {
+bool EvaluateBuiltIn(const AnsiString& Name, const TVariantArray& Args, Variant& Value, bool SheetRules) {
     const int i = FindBuiltIn(Name);
-    if (i < 0 || Args.size() < BuiltIns[i].MinArgs) return false;
-    BuiltIns[i].Fn(Args, Value);
+    if (i < 0 || Args.size() < BuiltIns[i].MinArgs || (SheetRules && Args.size() > BuiltIns[i].MaxArgs)) return false;
+    CallBuiltIn(i, Args, Value, SheetRules);
     return true;
 }
 

@@ -275,6 +275,8 @@ void TExpNode::Build() {
         if (n->TokenCount() == 1) CheckLoneToken(n->FToken);
         if (n->TokenCount() < 2) break;
         n->RemoveSorroundingParenthesis();
+        // "()" stands for no value: a 0 there would be a guess.
+        if (n->TokenCount() == 0) Fail("Compile error: syntax fault.");
         if (n->TokenCount() == 1) CheckLoneToken(n->FToken);
         if (n->TokenCount() < 2) break;
         int index = n->FindLSOTI();
@@ -352,7 +354,8 @@ void TExpNode::Split(int Index) {
 }
 
 bool TExpNode::ParseFunction() {
-    if (TokenCount() < 4 || At(FLo)->GetTokenType() != ttString ||
+    // "PI()" is a call without arguments.
+    if (TokenCount() < 3 || At(FLo)->GetTokenType() != ttString ||
         At(FLo + 1)->GetTokenType() != ttParenthesis ||
         At(FHi - 1)->GetTokenType() != ttParenthesis)
         return false;

@@ -83,6 +83,8 @@ public:
     // Whether a call reaches the built-in functions before anything else (no event is asked
     // first), so that a compiled program may call them directly.
     virtual bool BuiltInsFirst() const { return false; }
+    // Whether calls follow a spreadsheet's rules (TFatExpression::GetSheetRules).
+    virtual bool SheetRules() const { return false; }
     // The value of the parameter at Index of the body being calculated (user functions).
     virtual void ParameterValue(int /*Index*/, Variant& Value) { Value = Variant(0); }
     // How a call of Name that is not to a built-in reads its arguments.

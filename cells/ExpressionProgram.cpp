@@ -478,8 +478,10 @@ Variant RunExpression(const TExpProgram& P, TExpOwner* Owner, const TExpHoleValu
                         for (uint32_t k = Holes->Begin[a.Hole]; k < Holes->Begin[a.Hole + 1]; ++k)
                             total += Holes->Items[k].Count;
                     }
+                    const bool sheet = Owner && Owner->SheetRules();
                     const bool builtIn = site.BuiltIn >= 0 && Owner && Owner->BuiltInsFirst() &&
-                                         total >= BuiltInMinArgs(site.BuiltIn);
+                                         total >= BuiltInMinArgs(site.BuiltIn) &&
+                                         (!sheet || total <= BuiltInMaxArgs(site.BuiltIn));
                     const TBuiltInKind kind = builtIn ? BuiltInKind(site.BuiltIn) : bkOther;
                     if (kind != bkOther && !site.Args.empty()) {
                         result = AggregateOf(kind, total, [&](auto&& Visit) {
@@ -529,7 +531,7 @@ Variant RunExpression(const TExpProgram& P, TExpOwner* Owner, const TExpHoleValu
                             }
                         }
                         if (builtIn) {
-                            CallBuiltIn(site.BuiltIn, args, result);
+                            CallBuiltIn(site.BuiltIn, args, result, sheet);
                         } else if (Owner) {
                             TExpressionLevel level(base + site.Level);
                             Owner->EvaluateName(nullptr, site.Name, args, result);

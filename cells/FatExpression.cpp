@@ -1,14 +1,30 @@
 #include "FatExpression.h"
 
+#include <climits>
+
 #include "ExpressionProgram.h"
 #include "ExpressionValues.h"
 #include "UserFunctions.h"
 #include "../platform/rtl/Exceptions.h"
+#include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/rtl/StringList.h"
 #include "../platform/rtl/Strings.h"
 
 namespace tarvex {
+
+namespace {
+
+[[noreturn]] void WrongArgumentCount(const AnsiString& Name, unsigned Min, unsigned Max) {
+    auto count = [](unsigned N) { return IntToStr(N) + (N == 1 ? u" argument" : u" arguments"); };
+    WideString takes;
+    if (Min == Max) takes = count(Min);
+    else if (Max == UINT_MAX) takes = u"at least " + count(Min);
+    else takes = IntToStr(Min) + (Max == Min + 1 ? u" or " : u" to ") + count(Max);
+    throw Exception(u"Function \"" + AnsiToWide(Name) + u"\" takes " + takes + u".");
+}
+
+}  // namespace
 
 TFatExpression::TFatExpression(TComponent* AOwner)
     : TComponent(AOwner),
@@ -104,9 +120,12 @@ void TFatExpression::Evaluate(const AnsiString& Name, const TVariantArray& Args,
         Value = IntValue(0);
     }
 
-    if (EvaluateBuiltIn(Name, Args, Value)) return;
+    if (EvaluateBuiltIn(Name, Args, Value, FSheetRules)) return;
 
     if (TFunction* f = LookupFunction(Name)) {
+        // Arguments past the parameters are handed over as far as they tell that they are there.
+        if (FSheetRules && Args.size() != static_cast<size_t>(f->GetArgCount()))
+            WrongArgumentCount(Name, static_cast<unsigned>(f->GetArgCount()), static_cast<unsigned>(f->GetArgCount()));
         if (FFunctionNesting >= MaxFunctionNesting)
             throw Exception(u"Function \"" + AnsiToWide(Name) + u"\" is nested too deeply.");
         if (++FFunctionCalls > MaxFunctionCalls)
@@ -122,7 +141,10 @@ void TFatExpression::Evaluate(const AnsiString& Name, const TVariantArray& Args,
     } else {
         Value = IntValue(0);
     }
-    if (!done && OnUnknownName) OnUnknownName(this, AnsiToWide(Name));
+    if (done) return;
+    if (const int i = FSheetRules ? FindBuiltIn(Name) : -1; i >= 0)
+        WrongArgumentCount(Name, BuiltInMinArgs(i), BuiltInMaxArgs(i));
+    if (OnUnknownName) OnUnknownName(this, AnsiToWide(Name));
 }
 
 }  // namespace tarvex

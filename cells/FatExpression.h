@@ -41,6 +41,15 @@ public:
     void SetFunctions(const TStrings* Value);
     TEvaluateOrder GetEvaluateOrder() const { return FEvaluateOrder; }
     void SetEvaluateOrder(TEvaluateOrder Value) { FEvaluateOrder = Value; }
+    // Whether calls follow a spreadsheet's rules rather than the component's own (off by
+    // default; the grid's component has them on): a user function of Functions called with
+    // more or fewer arguments than its parameters fails, and so does a built-in unless
+    // OnEvaluate answers the call; an argument outside a function's domain, a text where it
+    // reads numbers and a result beyond the doubles raise EFunctionDomain instead of giving 0;
+    // ROUND and TRUNC take a count of digits. A name nothing resolves goes to OnUnknownName
+    // either way.
+    bool GetSheetRules() const { return FSheetRules; }
+    void SetSheetRules(bool Value) { FSheetRules = Value; }
 
     // Calculates the text; a text is compiled once and its program kept. A failure raises
     // and leaves the last value in place.
@@ -72,6 +81,7 @@ public:
     static constexpr int MaxFunctionCalls = 200000;
 
     bool BuiltInsFirst() const override { return !(FEvaluateOrder == eoEventFirst && OnEvaluate); }
+    bool SheetRules() const override { return FSheetRules; }
     TArgumentUse ArgumentUse(const AnsiString& Name) override;
 
 private:
@@ -94,6 +104,7 @@ private:
     AnsiString FInfo;
     AnsiString FText;
     TEvaluateOrder FEvaluateOrder = eoInternalFirst;
+    bool FSheetRules = false;
     Variant FValue;
     std::unique_ptr<TStringList> FFunctions;
     int FFunctionNesting = 0;
@@ -107,15 +118,20 @@ private:
 };
 
 // Resolves Name among the built-in functions (ASCII case ignored). False when there is no
-// such built-in or it got fewer arguments than it needs.
-bool EvaluateBuiltIn(const AnsiString& Name, const TVariantArray& Args, Variant& Value);
+// such built-in or it got fewer arguments than it needs, or under SheetRules more than it
+// takes.
+bool EvaluateBuiltIn(const AnsiString& Name, const TVariantArray& Args, Variant& Value, bool SheetRules = false);
 // The same in steps, for compiled calls: the built-in's index (-1 when there is none), the
-// arguments it needs at least, what kind of aggregate it is, and the call itself.
+// arguments it needs at least and takes at most (UINT_MAX: any number), what kind of
+// aggregate it is, and the call itself.
 int FindBuiltIn(std::string_view Name);
 unsigned BuiltInMinArgs(int Index);
+unsigned BuiltInMaxArgs(int Index);
 enum TBuiltInKind : uint8_t;
 TBuiltInKind BuiltInKind(int Index);
-void CallBuiltIn(int Index, const TVariantArray& Args, Variant& Value);
+// Under SheetRules an argument outside the function's domain, a text where it reads numbers
+// and a result beyond the doubles raise EFunctionDomain (cells/FormulaErrors.h).
+void CallBuiltIn(int Index, const TVariantArray& Args, Variant& Value, bool SheetRules = false);
 // How the built-in reads a long list of arguments, and how many copies of Item in a row give
 // its result what a longer run of it gives (SIZE_MAX: every copy counts).
 TArgumentUse BuiltInArgumentUse(int Index);

@@ -11,13 +11,13 @@
 
 namespace tarvex {
 
-enum TFormulaErrorKind : uint8_t { fekNone, fekDivision, fekCircular, fekValue, fekName };
+enum TFormulaErrorKind : uint8_t { fekNone, fekDivision, fekCircular, fekValue, fekName, fekNum };
 // "#REF!" stands for every reference that cannot be read: a circular one, or one to a cell
 // that was deleted.
 constexpr TFormulaErrorKind fekReference = fekCircular;
 
-// "#DIV/0!", "#REF!" (circular reference, deleted cell), "#VALUE!", "#NAME?" (a name nothing resolves);
-// empty for fekNone.
+// "#DIV/0!", "#REF!" (circular reference, deleted cell), "#VALUE!", "#NAME?" (a name nothing resolves),
+// "#NUM!" (a number outside what a function takes or gives); empty for fekNone.
 const char16_t* FormulaErrorText(TFormulaErrorKind Kind);
 Variant FormulaErrorValue(TFormulaErrorKind Kind);
 // The kind of a stored formula value: fekNone unless it is one of the error texts.
@@ -51,6 +51,18 @@ private:
 class EGoneReference : public Exception {
 public:
     EGoneReference() : Exception(u"The formula names a cell that was deleted (#REF!).") {}
+};
+
+// A function given an argument outside what it takes (SQRT(-4), LN(0), MID("ab", 0, 1)), or
+// whose result leaves the numbers (EXP(1000)): it fails as a spreadsheet shows it, with Kind
+// fekNum, fekValue or fekDivision.
+class EFunctionDomain : public Exception {
+public:
+    EFunctionDomain(TFormulaErrorKind Kind, const WideString& Message) : Exception(Message), FKind(Kind) {}
+    TFormulaErrorKind GetKind() const { return FKind; }
+
+private:
+    TFormulaErrorKind FKind;
 };
 
 // Raises EFormulaError when Value is an error value.

@@ -54,39 +54,44 @@ bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
+size_t FindRangeColon(std::u16string_view S) {
+    // Double quotes pair from the left; a colon between a pair is text.
+    bool quoted = false;
+    for (size_t i = 0; i < S.size(); ++i) {
+        if (S[i] == u'"') quoted = !quoted;
+        else if (S[i] == u':' && !quoted) return i;
+    }
+    return std::u16string_view::npos;
+}
+
 TRangeFind FindFormulaRange(std::u16string_view S, TFormulaRange& Range) {
-    const size_t colon = S.find(u':');
+    const size_t colon = FindRangeColon(S);
     if (colon == std::u16string_view::npos) return rfNone;
     const int back = FindCharBack(S, {'(', ')', ','}, static_cast<int>(colon) + 1);
     const int forward = FindCharForward(S, {'(', ')', ','}, static_cast<int>(colon) + 1);
     // A range without its delimiters reaches to the start or the end of the text.
     Range.From = static_cast<size_t>(back);
     Range.Length = (forward == 0 ? S.size() : static_cast<size_t>(forward - 1)) - Range.From;
-    // Blanks between a separator and the range ("SUM(A1, B1:B3)") are how people type; they are
-    // left outside the range. A blank inside it ("A1 : A3") still makes it malformed.
+    // Blanks between a separator and the range ("SUM(A1, B1:B3)") and around its colons
+    // ("A1 : A3") are how people type; they are left outside the references.
     while (Range.Length > 0 && S[Range.From] <= u' ') ++Range.From, --Range.Length;
     while (Range.Length > 0 && S[Range.From + Range.Length - 1] <= u' ') --Range.Length;
     if (back == 0 || forward == 0) return rfMalformed;
+    // A range ends before a delimiter: a name followed by "(" is a call.
+    if (S[static_cast<size_t>(forward - 1)] == u'(') return rfMalformed;
     const std::u16string_view text = S.substr(Range.From, Range.Length);
-    std::string ansi;
-    ansi.reserve(text.size());
-    for (char16_t c : text) {
-        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != u':') return rfMalformed;
-        ansi.push_back(static_cast<char>(c));
-    }
+    for (char16_t c : text)
+        if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != u':' && c != u' ') return rfMalformed;
     // The pieces between the colons: every one kept but an empty last one.
     bool any = false;
     size_t from = 0;
     for (;;) {
-        const size_t p = ansi.find(':', from);
-        const bool last = p == std::string::npos;
-        const std::string_view part = std::string_view(ansi).substr(from, last ? std::string::npos : p - from);
+        const size_t p = text.find(u':', from);
+        const bool last = p == std::u16string_view::npos;
+        const std::u16string_view part = TrimView(text.substr(from, last ? std::u16string_view::npos : p - from));
         if (last && part.empty()) break;
-        if (part.empty() || part.find_first_not_of("0123456789") == std::string_view::npos) return rfMalformed;
-        Integer col, row;
-        ParseColRow(part, col, row);
-        if (col < 0 || row < 0) return rfMalformed;
-        --row;
+        Integer row, col;
+        if (!ParseFormulaReference(part, row, col) || col < 0 || row < -1) return rfMalformed;
         if (!any) {
             Range.Top = Range.Bottom = row;
             Range.Left = Range.Right = col;
@@ -109,7 +114,7 @@ WideString MalformedFormula(std::u16string_view S) {
     if (quotes % 2 != 0)
         return u"Compile error: text \"" + WideString(S.substr(S.rfind(u'"') + 1)) +
                u"\" has no closing double quote.";
-    if (S.find(u':') == std::u16string_view::npos) return WideString();
+    if (FindRangeColon(S) == std::u16string_view::npos) return WideString();
     // Each range found stands as one character in the rest of the scan, as evaluation
     // puts its values there.
     WideString s(S);
@@ -141,6 +146,7 @@ bool ParseFormulaReference(std::u16string_view Token, Integer& ARow, Integer& AC
     size_t i = 0;
     int64_t col = 0;
     for (; i < Token.size() && IsAsciiLetter(Token[i]); ++i) {
+        if (i == kMaxColumnLetters) return false;   // a name ("Rate2024", "Global1")
         const char16_t c = Token[i] >= u'a' ? static_cast<char16_t>(Token[i] - 32) : Token[i];
         col = col * 26 + (c - 64);
         if (col - 1 > INT32_MAX) return false;
@@ -154,6 +160,11 @@ bool ParseFormulaReference(std::u16string_view Token, Integer& ARow, Integer& AC
     ARow = static_cast<Integer>(row - 1);
     ACol = static_cast<Integer>(col - 1);
     return true;
+}
+
+bool IsCallName(std::u16string_view S, size_t End) {
+    while (End < S.size() && S[End] == u' ') ++End;
+    return End < S.size() && S[End] == u'(';
 }
 
 std::u16string_view TrimView(std::u16string_view S) {

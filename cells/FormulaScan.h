@@ -20,8 +20,8 @@ void ReplaceAbove(WideString& S, Integer ARow, Integer ACol, Integer TitleRows);
 // Where "Above", in any case, first occurs in S at or after From; npos when nowhere.
 size_t FindAbove(std::u16string_view S, size_t From);
 
-// The range around the first ":" of a text: where its text starts and how long it is, and
-// the block it spans (rows counted from 0).
+// The range around the first ":" of a text outside quoted texts: where its text starts and
+// how long it is, and the block it spans (rows counted from 0).
 struct TFormulaRange {
     size_t From = 0;
     size_t Length = 0;
@@ -55,8 +55,19 @@ inline bool IsFormulaSeparator(char16_t C, bool WithColon) {
 using TTokenSpan = std::pair<uint32_t, uint32_t>;
 void SplitFormulaTokens(std::u16string_view S, bool WithColon, std::vector<TTokenSpan>& Tokens);
 
-// A reference token as written (untrimmed): row counted from 0 and column, both found.
+// A reference token as written (untrimmed): row counted from 0 and column, both found. At most
+// kMaxColumnLetters letters, then digits: a longer word ending in digits ("Global1") is a name.
+// A word followed by "(" is a call's name whatever it spells ("LOG10(100)"): callers that cut
+// a formula into tokens pass it over (IsCallName).
+constexpr size_t kMaxColumnLetters = 3;
 bool ParseFormulaReference(std::u16string_view Token, Integer& ARow, Integer& ACol);
+// Whether the token ending before position End of S is a call's name: the next character
+// that is no blank is "(".
+bool IsCallName(std::u16string_view S, size_t End);
+
+// The first ":" of S outside double-quoted text (double quotes pair from the left); npos
+// when none.
+size_t FindRangeColon(std::u16string_view S);
 
 // Blanks and control characters trimmed at both ends.
 std::u16string_view TrimView(std::u16string_view S);

@@ -63,9 +63,10 @@ PFormulaCode TFormulaCompiler::Compile(std::u16string_view Text, Integer ARow, I
     holes.clear();
     bool marked = false, quits = false;
     Integer ranges = 0;
-    auto single = [&](std::u16string_view Token) {
+    // Call tells that the token names a call ("LOG10(").
+    auto single = [&](std::u16string_view Token, bool Call) {
         Integer row, col;
-        if (ParseFormulaReference(Token, row, col)) {
+        if (!Call && ParseFormulaReference(Token, row, col)) {
             holes.push_back({false, Int64(row) - ARow, Int64(col) - ACol, Int64(row) - ARow, Int64(col) - ACol});
             t += kSingleMark;
         } else {
@@ -87,7 +88,7 @@ PFormulaCode TFormulaCompiler::Compile(std::u16string_view Text, Integer ARow, I
             if (c == u':' || IsMark(c) || ((c | 0x20) == u'a' && above(i))) plain = false;
             if (!IsFormulaSeparator(c, false)) continue;
         }
-        single(TrimView(body.substr(from, i - from)));
+        single(TrimView(body.substr(from, i - from)), i < n && body[i] == u'(');
         if (i < n) t += body[i];
         from = i + 1;
     }
@@ -114,7 +115,8 @@ PFormulaCode TFormulaCompiler::Compile(std::u16string_view Text, Integer ARow, I
         std::vector<TTokenSpan> tokens;
         SplitFormulaTokens(s, false, tokens);
         const std::u16string_view view(s);
-        for (const TTokenSpan& span : tokens) single(TrimView(view.substr(span.first, span.second)));
+        for (const TTokenSpan& span : tokens)
+            single(TrimView(view.substr(span.first, span.second)), IsCallName(view, span.first + span.second));
     }
     // A reference to a deleted cell fails the formula, whatever else it holds.
     const bool gone = HoldsGoneReference(body);
@@ -155,7 +157,6 @@ std::shared_ptr<const TFormulaShape> TFormulaCompiler::ShapeOf(const std::u16str
     if (auto it = FShapes.find(Template); it != FShapes.end()) return it->second;
     auto shape = std::make_shared<TFormulaShape>();
     const std::u16string& t = Template;
-    shape->EmptyCall = t.find(u"()") != std::u16string::npos || t.find(u"( )") != std::u16string::npos;
     // The holes in the order the template shows them: ranges first were numbered first.
     Integer ranges = 0, singles = 0;
     for (char16_t c : t) {

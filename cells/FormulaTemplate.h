@@ -35,13 +35,11 @@ struct TFormulaHole {
 struct TFormulaShape {
     // Nil when the formula is calculated from its rewritten text every time.
     std::shared_ptr<const TExpProgram> Program;
-    // The text holds "()" itself: the value is 0 whatever the holes hold.
-    bool EmptyCall = false;
     // The text holds "&", which reads as "+" only when some value is a text.
     bool Ampersand = false;
-    // Per hole: it stands alone between "(" and ")", so that its vanishing leaves "()"; and
-    // (for ranges) it follows "(" and precedes ",", where an empty range leaves an empty
-    // argument.
+    // Per hole: it stands alone between "(" and ")", so that a range without values leaves a
+    // call without arguments, which counts 0; and (for ranges) it follows "(" and precedes
+    // ",", where an empty range leaves an empty argument.
     std::vector<uint8_t> BetweenParens;
     std::vector<uint8_t> OpensArguments;
 };

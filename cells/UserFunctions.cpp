@@ -100,6 +100,7 @@ long double TFunction::Call(const TVariantArray& Args) {
 }
 
 bool TFunction::BuiltInsFirst() const { return FOwner->BuiltInsFirst(); }
+bool TFunction::SheetRules() const { return FOwner->SheetRules(); }
 
 void TFunction::ParameterValue(int Index, Variant& Value) {
     const size_t base = FFrames.empty() ? 0 : FFrames.back();

@@ -37,6 +37,7 @@ public:
                   Variant& Value);
 
     bool BuiltInsFirst() const override;
+    bool SheetRules() const override;
     void ParameterValue(int Index, Variant& Value) override;
 
 private:

@@ -124,19 +124,15 @@ WideString WithoutRuns(std::u16string_view S, Int64 Most = INT64_MAX) {
     return out;
 }
 
-bool HasEmptyCall(std::u16string_view S) {
-    return S.find(u"()") != std::u16string_view::npos || S.find(u"( )") != std::u16string_view::npos;
-}
-
 // A rewritten text as the formula component reads it: blanks as "0" or as empty quoted
-// texts, quoted texts as bracketed names, "&" as "+". False when an empty call makes the
-// value 0 without reading it. Number tells whether the value is taken as a number.
-bool ReadableText(std::u16string_view S, bool NonNumeric, bool& Number, WideString& Out) {
+// texts, quoted texts as bracketed names, "&" as "+". Number tells whether the value is taken
+// as a number: it is unless the text holds a quoted one.
+void ReadableText(std::u16string_view S, bool NonNumeric, bool& Number, WideString& Out) {
     WideString s = ReplaceStr(S, kPlaceholder, NonNumeric ? std::u16string_view(u"\"\"") : u"0");
-    if (s.find(u'"') == WideString::npos) {
-        Number = true;
+    Number = s.find(u'"') == WideString::npos;
+    if (Number) {
         Out = TrimView(s);
-        return !HasEmptyCall(s);
+        return;
     }
     s = WideString(TrimView(s));
     bool open = true;
@@ -148,20 +144,16 @@ bool ReadableText(std::u16string_view S, bool NonNumeric, bool& Number, WideStri
             c = u'+';
         }
     }
-    WideString bare;
-    bare.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != u'[') {
-            bare += s[i];
-            continue;
-        }
-        const size_t close = s.find(u']', i + 1);
-        if (close == WideString::npos) break;
-        i = close;
-    }
-    Number = HasEmptyCall(bare);
     Out = std::move(s);
-    return !Number;
+}
+
+// Whether a range at [From, From + Length) of S stands alone between "(" and ")": left
+// without values, it leaves a call without arguments, which counts 0.
+bool AloneInCall(std::u16string_view S, size_t From, size_t Length) {
+    size_t before = From, after = From + Length;
+    while (before > 0 && S[before - 1] <= u' ') --before;
+    while (after < S.size() && S[after] <= u' ') ++after;
+    return before > 0 && S[before - 1] == u'(' && after < S.size() && S[after] == u')';
 }
 
 // A number as the rewrite writes it into the text.
@@ -418,6 +410,7 @@ struct TCompiledFormulas::TTextState {
     std::vector<TTokenSpan> Tokens;
     size_t Token = 0;
     WideString Out;
+    bool EmptyRange = false;   // a range without values alone in a call: the value is 0
 };
 
 std::unique_ptr<TFormulaEngine> NewFormulaEngine(TCustomRyxGrid* Grid) {
@@ -1169,16 +1162,12 @@ bool TCompiledFormulas::Finish(TFrame& F, Variant& Value, bool& Number) {
     if (!quoted && shape.Ampersand) return false;   // the tokenizer's error names a position
     const TExpItem* items = FItems.data() + F.Items;
     const uint32_t* begin = FBegins.data() + F.Begins;
-    auto vanishes = [&](const TExpItem& I) {
-        return quoted && (I.Kind == TExpItem::ikText || (I.Kind == TExpItem::ikBlank && F.NonNumeric));
-    };
-    bool empty = shape.EmptyCall;
-    for (size_t h = 0; h < code.Holes.size(); ++h) {
-        const uint32_t n = begin[h + 1] - begin[h];
+    bool empty = false;
+    for (size_t h = 0; h < static_cast<size_t>(code.Ranges); ++h) {
         uint64_t count = 0;
         for (uint32_t k = begin[h]; k < begin[h + 1]; ++k) count += items[k].Count;
-        if (static_cast<Integer>(h) < code.Ranges && count == 0 && shape.OpensArguments[h]) return false;
-        if (shape.BetweenParens[h] && (count == 0 || (count == 1 && n == 1 && vanishes(items[begin[h]])))) empty = true;
+        if (count == 0 && shape.OpensArguments[h]) return false;
+        if (count == 0 && shape.BetweenParens[h]) empty = true;
     }
     if (empty) {
         Value = Variant(0);
@@ -1296,6 +1285,7 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
                     T.AnyItem = true;
                 }
             }
+            if (!T.AnyItem && AloneInCall(T.S, T.Range.From, T.Range.Length)) T.EmptyRange = true;
             T.S.replace(T.Range.From, T.Range.Length, T.Items);
             T.Items.clear();
             T.InRange = false;
@@ -1306,10 +1296,10 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
         T.Out.clear();
     }
     for (; T.Token < T.Tokens.size(); ++T.Token) {
-        const std::u16string_view token =
-            TrimView(std::u16string_view(T.S).substr(T.Tokens[T.Token].first, T.Tokens[T.Token].second));
+        const TTokenSpan span = T.Tokens[T.Token];
+        const std::u16string_view token = TrimView(std::u16string_view(T.S).substr(span.first, span.second));
         Integer row, col;
-        if (!ParseFormulaReference(token, row, col)) {
+        if (IsCallName(T.S, span.first + span.second) || !ParseFormulaReference(token, row, col)) {
             T.Out += token;
             continue;
         }
@@ -1325,6 +1315,10 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
 
 Variant TCompiledFormulas::FinishText(TFrame& F, bool, bool& Number) {
     TTextState& T = *F.State;
+    if (T.EmptyRange) {
+        Number = true;
+        return Variant(0);
+    }
     Variant value;
     if (!CalculateText(T.S, T.NonNumeric, Number, value)) {
         RaiseRefusedText(T.S, T.NonNumeric, Number);
@@ -1340,9 +1334,8 @@ void TCompiledFormulas::RaiseRefusedText(std::u16string_view S, bool NonNumeric,
     // position named moves, by what the runs before it write. Written with one and with two
     // blanks a run, the text tells how many runs come before.
     WideString one, two;
-    if (!ReadableText(WithoutRuns(S, 1), NonNumeric, Number, one) ||
-        !ReadableText(WithoutRuns(S, 2), NonNumeric, Number, two))
-        return;
+    ReadableText(WithoutRuns(S, 1), NonNumeric, Number, one);
+    ReadableText(WithoutRuns(S, 2), NonNumeric, Number, two);
     TFatExpression* parser = TCustomRyxGrid::TFormulaSteps(*G).GetFormulaParser();
     AnsiString refused, again;
     parser->SetText(WideToAnsi(one));
@@ -1363,10 +1356,7 @@ void TCompiledFormulas::RaiseRefusedText(std::u16string_view S, bool NonNumeric,
 
 bool TCompiledFormulas::CalculateText(std::u16string_view S, bool NonNumeric, bool& Number, Variant& Value) {
     WideString s;
-    if (!ReadableText(S, NonNumeric, Number, s)) {
-        Value = Variant(0);
-        return true;
-    }
+    ReadableText(S, NonNumeric, Number, s);
     return CalculateRuns(s, NonNumeric, Value);
 }
 

@@ -178,6 +178,8 @@ TCustomRyxGrid::TCustomRyxGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FFindDialog->OnFind = [this](TObject* Sender) { OperationsPart().DoFind(Sender); };
 
     FFatExp = new TFatExpression(this);
+    // A cell shows what a spreadsheet would, or fails as one does: never a guess.
+    FFatExp->SetSheetRules(true);
     FFatExp->OnEvaluate = [this](TObject* Sender, const WideString& Eval, const TVariantArray& Args,
                                  Integer ArgCount, Variant& Value, bool& Done) {
         DoEvaluate(Sender, Eval, Args, ArgCount, Value, Done);

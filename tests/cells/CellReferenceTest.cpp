@@ -95,9 +95,11 @@ TEST(FormulaText, SearchesByFormulaByte) {
 }
 
 TEST(FormulaText, ReferenceTokensReadAsTheirAnsiForm) {
-    // A token is a reference when IsCellReference holds and ParseColRow finds both parts.
+    // A token is a reference when IsCellReference holds, its letters are three at most and
+    // ParseColRow finds both parts.
     auto reference = [](const std::string& T, Integer& Row, Integer& Col) {
         if (T.empty() || !IsCellReference(T)) return false;
+        if (T.find_first_of("0123456789") > kMaxColumnLetters) return false;
         ParseColRow(T, Col, Row);
         if (Col < 0 || Row < 0) return false;
         --Row;
@@ -133,7 +135,14 @@ TEST(FormulaText, MalformedFormulasSayWhatIsMalformed) {
         {u"SUM(A1:A3", u"Compile error: malformed range \"A1:A3\"."},
         {u"SUM(A1:", u"Compile error: malformed range \"A1:\"."},
         {u"A1:A3", u"Compile error: malformed range \"A1:A3\"."},
-        {u"SUM(A1:A3)+SUM(B1 :B2)", u"Compile error: malformed range \"B1 :B2\"."},
+        // Blanks around a colon are how people type; a colon in a text is no range.
+        {u"SUM(A1:A3)+SUM(B1 :B2)", u""},
+        {u"SUM(A1 : A3)", u""},
+        {u"\"10:30\"", u""},
+        {u"\"a:b\"&SUM(A1:A2)&\"c:d\"", u""},
+        {u"SUM(A 1:A3)", u"Compile error: malformed range \"A 1:A3\"."},
+        {u"SUM(A1:LOG10(5))", u"Compile error: malformed range \"A1:LOG10\"."},
+        {u"SUM(Global1:Global3)", u"Compile error: malformed range \"Global1:Global3\"."},
         {u"SUM(A1:1)", u"Compile error: malformed range \"A1:1\"."},
         {u"\"abc", u"Compile error: text \"abc\" has no closing double quote."},
         {u"\"a\"&\"b", u"Compile error: text \"b\" has no closing double quote."},

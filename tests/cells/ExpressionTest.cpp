@@ -123,8 +123,11 @@ TEST(Expression, Arithmetic) {
     ExpectFloat("-5+5", 0);
     ExpectFloat("-5", -5);
     ExpectInt("1E5-3", 0);  // one malformed number
-    ExpectInt("()", 0);
     ExpectInt("[a] [b]", 0);
+    // A call may have no arguments, as in spreadsheets.
+    ExpectFloat("PI()", M_PI);
+    ExpectFloat("PI( )*2", 2 * M_PI);
+    ExpectInt("NOSUCH()", 0);
 }
 
 TEST(Expression, TextOperands) {
@@ -168,7 +171,9 @@ TEST(Expression, Failures) {
         {"ABS((,))", "Compile error: syntax fault."},
         {"(1+2", "Compile error: syntax fault."},
         {"1 2", "Compile error: syntax fault."},
-        {"PI()", "Compile error: syntax fault."},
+        {"()", "Compile error: syntax fault."},
+        {"1+()", "Compile error: syntax fault."},
+        {"SUM(1,(),2)", "Compile error: syntax fault."},
         {"1+2)", "Compile error: parenthesis mismatch."},
         {"SUM(1)(2)", "Function parse error."},
         {"1 ; 2", "Parse error: illegal character \";\" at position 3."},

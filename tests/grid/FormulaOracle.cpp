@@ -236,10 +236,14 @@ struct TEvalFrame {
     std::vector<TTokenSpan> Tokens;
     size_t Token = 0;
     WideString Out;
+    bool EmptyRange = false;   // a range without values alone between "(" and ")"
 };
 
-bool HasEmptyCall(std::u16string_view S) {
-    return S.find(u"()") != std::u16string_view::npos || S.find(u"( )") != std::u16string_view::npos;
+bool AloneInCall(std::u16string_view S, size_t From, size_t Length) {
+    size_t before = From, after = From + Length;
+    while (before > 0 && S[before - 1] <= u' ') --before;
+    while (after < S.size() && S[after] <= u' ') ++after;
+    return before > 0 && S[before - 1] == u'(' && after < S.size() && S[after] == u')';
 }
 
 WideString NumberItem(double V) {
@@ -328,7 +332,9 @@ public:
         const std::u16string_view view(s);
         for (const TTokenSpan& t : tokens) {
             Integer row, col;
-            if (ParseFormulaReference(TrimView(view.substr(t.first, t.second)), row, col)) found.push_back({row, col});
+            if (!IsCallName(view, t.first + t.second) &&
+                ParseFormulaReference(TrimView(view.substr(t.first, t.second)), row, col))
+                found.push_back({row, col});
         }
         List.insert(List.end(), found.begin(), found.end());
     }
@@ -600,6 +606,7 @@ private:
                         F.AnyItem = true;
                     }
                 }
+                if (!F.AnyItem && AloneInCall(F.S, F.Range.From, F.Range.Length)) F.EmptyRange = true;
                 F.S.replace(F.Range.From, F.Range.Length, F.Items);
                 F.Items.clear();
                 F.InRange = false;
@@ -610,10 +617,10 @@ private:
             F.Out.clear();
         }
         for (; F.Token < F.Tokens.size(); ++F.Token) {
-            const std::u16string_view token =
-                TrimView(std::u16string_view(F.S).substr(F.Tokens[F.Token].first, F.Tokens[F.Token].second));
+            const TTokenSpan span = F.Tokens[F.Token];
+            const std::u16string_view token = TrimView(std::u16string_view(F.S).substr(span.first, span.second));
             Integer row, col;
-            if (!ParseFormulaReference(token, row, col)) {
+            if (IsCallName(F.S, span.first + span.second) || !ParseFormulaReference(token, row, col)) {
                 F.Out += token;
                 continue;
             }
@@ -629,10 +636,14 @@ private:
 
     Variant Calculate(TEvalFrame& F, bool& Number) {
         TFatExpression* parser = TCustomRyxGrid::TFormulaSteps(*G).GetFormulaParser();
+        // A range that gave no value alone in a call leaves a call without arguments: 0.
+        if (F.EmptyRange) {
+            Number = true;
+            return Variant(0);
+        }
         WideString s = ReplaceStr(F.S, kPlaceholder, F.NonNumeric ? std::u16string_view(u"\"\"") : u"0");
         if (s.find(u'"') == WideString::npos) {
             Number = true;
-            if (HasEmptyCall(s)) return Variant(0);
             parser->SetText(WideToAnsi(TrimView(s)));
             return parser->GetValue();
         }
@@ -645,21 +656,6 @@ private:
             } else if (c == u'&') {
                 c = u'+';
             }
-        }
-        WideString bare;
-        bare.reserve(s.size());
-        for (size_t i = 0; i < s.size(); ++i) {
-            if (s[i] != u'[') {
-                bare += s[i];
-                continue;
-            }
-            const size_t close = s.find(u']', i + 1);
-            if (close == WideString::npos) break;
-            i = close;
-        }
-        if (HasEmptyCall(bare)) {
-            Number = true;
-            return Variant(0);
         }
         Number = false;
         parser->SetText(WideToAnsi(s));

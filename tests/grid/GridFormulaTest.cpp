@@ -188,10 +188,10 @@ TEST_F(FormulaTest, EmptyCellsAndTexts) {
     EXPECT_EQ(Grid->CellDisplayText(0, 3), u"#DIV/0!");
     Set(0, 3, u"0");
     Set(1, 0, u"");
-    // A text with a colon inside a range ends the evaluation quietly.
+    // A text with a colon inside a range is a text like any other.
     Set(2, 0, u"12:30");
     Set(0, 3, u"=SUM(A1:A3)");
-    EXPECT_EQ(Value(0, 3), Variant(0));
+    EXPECT_DOUBLE_EQ(Number(0, 3), 5);
     // An empty range leaves an empty call, which counts as 0.
     Grid->SetRowHeight(1, 0);
     Set(1, 1, u"=SUM(A2:A2)");
@@ -742,8 +742,9 @@ TEST_F(FormulaTest, RangesReachingFarPastTheSheetCostWhatItHolds) {
 
 TEST_F(FormulaTest, CallsGivenRangesFarPastTheSheetAnswerAsTheyDid) {
     // Functions other than the aggregates, built-in and user-defined, given ranges a million
-    // rows past a 5 x 6 sheet: each is handed what it reads, and answers what it answered when
-    // every position was handed over one by one (values and errors recorded from that build).
+    // rows past a 5 x 6 sheet: each is handed what it reads, and answers what it answers when
+    // every position is handed over one by one; a function given more arguments than it takes
+    // fails at once.
     Grid->SetCols(6);
     Grid->SetRows(5);
     Grid->OnEvaluate = nullptr;
@@ -754,8 +755,6 @@ TEST_F(FormulaTest, CallsGivenRangesFarPastTheSheetAnswerAsTheyDid) {
     lines.Add(u"F(a, b) = a * 10 + b");
     lines.Add(u"G(a) = a");
     TCustomRyxGrid::TFormulaSteps(*Grid).GetFormulaParser()->SetFunctions(&lines);
-    const char* const toInteger = "Could not convert variant of type (String) into type (Integer)";
-    const char* const toDouble = "Could not convert variant of type (String) into type (Double)";
     struct Case {
         const char16_t* Formula;
         Variant Value;
@@ -763,24 +762,23 @@ TEST_F(FormulaTest, CallsGivenRangesFarPastTheSheetAnswerAsTheyDid) {
     } cases[] = {
         {u"=LEN(CONCATENATE(A1:A1000000))", Variant(1000000)},  // the blanks count as "0"
         {u"=CONCATENATE(B1:B1000000)", Variant(WideString(u"abcxyz"))},
-        {u"=GCD(A1:A1000000)", Variant(0.0)},
+        {u"=GCD(A1:A1000000)", Variant(1.0)},   // zeros leave a common divisor as it is
         {u"=GCD(A2:A2,A4:A4)", Variant(2.0)},
         {u"=LCM(A1:A3)", Variant(6.0)},
-        {u"=LCM(A1:A1000000)", Variant(), "Division by zero"},
-        {u"=ABS(A1:A1000000)", Variant(1.0)},
-        {u"=POWER(A2:A1000000)", Variant(8.0)},
-        {u"=LOG(A1:A1000000)", Variant(0.0)},
-        {u"=LEN(B2:B1000000)", Variant(3)},
-        {u"=MID(B1:B1000000)", Variant(), toInteger},
-        {u"=POS(B1:B1000000)", Variant(), toInteger},
-        {u"=PI(A1:A1000000)", Variant(3.14159265358979)},
-        {u"=F(A1:A1000000)", Variant(12.0)},
-        {u"=F(A1:A5,A3)", Variant(12.0)},
-        {u"=G(A1:A1000000)", Variant(1.0)},
-        {u"=G(B1:B1000000)", Variant(), toDouble},
-        {u"=F(A4:A1000000,B1)", Variant(), toDouble},  // a text after the parameters still fails
+        {u"=LCM(A1:A1000000)", Variant(0.0)},
+        {u"=ABS(A1:A1000000)", Variant(), "Function \"ABS\" takes 1 argument."},
+        {u"=POWER(A2:A1000000)", Variant(), "Function \"POWER\" takes 2 arguments."},
+        {u"=LOG(A1:A1000000)", Variant(), "Function \"LOG\" takes 1 or 2 arguments."},
+        {u"=LEN(B2:B1000000)", Variant(), "Function \"LEN\" takes 1 argument."},
+        {u"=MID(B1:B1000000)", Variant(), "Function \"MID\" takes 3 arguments."},
+        {u"=POS(B1:B1000000)", Variant(), "Function \"POS\" takes 2 or 3 arguments."},
+        {u"=PI(A1:A1000000)", Variant(), "Function \"PI\" takes 0 arguments."},
+        {u"=F(A1:A1000000)", Variant(), "Function \"F\" takes 2 arguments."},
+        {u"=F(A1:A5,A3)", Variant(), "Function \"F\" takes 2 arguments."},
+        {u"=G(B1:B1000000)", Variant(), "Function \"G\" takes 1 argument."},
+        {u"=F(A4:A1000000,B1)", Variant(), "Function \"F\" takes 2 arguments."},
         {u"=NOPE(A1:A1000000)", Variant(), "Unknown function or name \"NOPE\"."},
-        {u"=ABS(A1:A1000000)+GCD(A2:A1000000)+F(A1:A1000000)", Variant(13.0)},
+        {u"=GCD(A2:A1000000)+F(A1:A2)+LEN(CONCATENATE(B1:B1000000))", Variant(19.0)},
     };
     for (const Case& c : cases) {
         const std::string name = WideToAnsi(c.Formula);
@@ -901,13 +899,37 @@ TEST_F(FormulaTest, EveryFormulaErrorFollowsOneRuleHoweverItArrives) {
         {u"=SUM(A1:A3", u"#VALUE!", u"malformed range \"A1:A3\""},
         {u"=SUM(A1:", u"#VALUE!", u"malformed range \"A1:\""},
         {u"=A1:A3", u"#VALUE!", u"malformed range \"A1:A3\""},
-        {u"=SUM(A1 : A3)", u"#VALUE!", u"malformed range \"A1 : A3\""},
+        {u"=SUM(A1 A2)", u"#VALUE!", u"syntax fault"},
         {u"=\"abc", u"#VALUE!", u"text \"abc\" has no closing double quote"},
         {u"=1+*2", u"#VALUE!", u"syntax tree fault"},
         {u"=1+", u"#VALUE!", u"syntax tree fault"},
         {u"=)", u"#VALUE!", u"parenthesis mismatch"},
         {u"=1+(", u"#VALUE!", u"syntax fault"},
         {u"=2*(A1+1", u"#VALUE!", u"syntax fault"},
+        // Calls the grid cannot compute, none showing a figure it guessed: names nothing
+        // resolves, with or without arguments.
+        {u"=TODAY()", u"#NAME?", u"Unknown function or name \"TODAY\"."},
+        {u"=NOW()", u"#NAME?", u"Unknown function or name \"NOW\"."},
+        {u"=FOO()", u"#NAME?", u"Unknown function or name \"FOO\"."},
+        {u"=CODE(A2)", u"#NAME?", u"Unknown function or name \"CODE\"."},
+        {u"=TYPE(A1)+1", u"#NAME?", u"Unknown function or name \"TYPE\"."},
+        {u"=ERROR.TYPE(A1)", u"#NAME?", u"Unknown function or name \"ERROR.TYPE\"."},
+        // A word of more than three letters ending in digits is a name, not a column's cell.
+        {u"=Global1", u"#NAME?", u"Unknown function or name \"Global1\"."},
+        {u"=SUM(Global3)", u"#NAME?", u"Unknown function or name \"Global3\"."},
+        // A function called with fewer or more arguments than it takes.
+        {u"=RAND()", u"#VALUE!", u"Function \"RAND\" takes 1 argument."},
+        {u"=SQRT()", u"#VALUE!", u"Function \"SQRT\" takes 1 argument."},
+        {u"=SUM()", u"#VALUE!", u"Function \"SUM\" takes at least 1 argument."},
+        {u"=ROUND(A1,2,3)", u"#VALUE!", u"Function \"ROUND\" takes 1 or 2 arguments."},
+        {u"=ABS(1,2)", u"#VALUE!", u"Function \"ABS\" takes 1 argument."},
+        {u"=TEXT(A1,\"0.00\")", u"#VALUE!", u"Function \"TEXT\" takes 1 argument."},
+        {u"=LEFT(A2)", u"#VALUE!", u"Function \"LEFT\" takes 2 arguments."},
+        {u"=MID(A2,1,1,1)", u"#VALUE!", u"Function \"MID\" takes 3 arguments."},
+        {u"=PI(1)", u"#VALUE!", u"Function \"PI\" takes 0 arguments."},
+        // Parentheses around nothing.
+        {u"=()", u"#VALUE!", u"Compile error: syntax fault."},
+        {u"=1+()", u"#VALUE!", u"Compile error: syntax fault."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.Formula));
@@ -1021,4 +1043,125 @@ TEST_F(FormulaTest, TypedNumbersAreReadWithTheSeparatorsInForce) {
     EXPECT_DOUBLE_EQ(Number(3, 0), 2473.5 + 1236.75);
     Set(0, 0, u"1.000,5");
     EXPECT_DOUBLE_EQ(Number(2, 0), 1002.75);
+}
+
+// --- What the grid computes and what it refuses ---------------------------------------------------
+
+// A call without arguments of a function that takes none, and a handler's own function of any
+// number of arguments, compute.
+TEST_F(FormulaTest, CallsWithoutArgumentsAndAHandlersOwnFunctionsCompute) {
+    Set(0, 0, u"65");
+    Set(2, 2, u"=PI()*2");
+    EXPECT_DOUBLE_EQ(Number(2, 2), 6.283185307179586);
+    Grid->OnEvaluate = [](TObject*, const WideString& Name, const TVariantArray& Args, Integer, Variant& Value,
+                          bool& Done) {
+        if (Name == u"TODAY" || Name == u"TEXT") {
+            Value = Variant(45000.0 + static_cast<double>(Args.size()));
+            Done = true;
+        }
+    };
+    Set(2, 2, u"=TODAY()");
+    EXPECT_DOUBLE_EQ(Number(2, 2), 45000);
+    Set(2, 2, u"=TEXT(A1,\"0.00\")");
+    EXPECT_DOUBLE_EQ(Number(2, 2), 45002);
+}
+
+TEST_F(FormulaTest, FunctionsComputeAsSpreadsheetsDoOrFailAsTheyShowIt) {
+    Set(0, 0, u"1000");
+    Set(1, 0, u"-4");
+    Set(2, 0, u"abc");
+    Set(3, 0, u"2.567");
+    const struct {
+        const char16_t* Formula;
+        const char16_t* Shown;   // the figure as General shows it, or the error
+    } cases[] = {
+        // Digits taken, not dropped.
+        {u"=ROUND(108.0625,2)", u"108.06"},
+        {u"=ROUND(1234.5678,-2)", u"1200"},
+        {u"=ROUND(2.675,2)", u"2.68"},
+        {u"=ROUND(-2.5)", u"-3"},
+        {u"=ROUND(2.49996)", u"2"},
+        {u"=TRUNC(2.567,2)", u"2.56"},
+        {u"=TRUNC(A4,1)", u"2.5"},
+        {u"=TRUNC(-2.7)", u"-2"},
+        // A name followed by "(" is a call, whatever its letters and digits.
+        {u"=LOG10(100)", u"2"},
+        {u"=LOG10(A1)+ATAN2(0,1)", u"3"},
+        {u"=LOG10 (A1)", u"3"},
+        // Results past 32 bits, and common divisors and multiples with a zero.
+        {u"=CEILING(3000000000.5)", u"3000000001"},
+        {u"=FLOOR(-2.5)", u"-3"},
+        {u"=GCD(0,5)", u"5"},
+        {u"=LCM(4,0)", u"0"},
+        {u"=COMBIN(5,2)", u"10"},
+        {u"=MOD(-7,3)", u"-1"},
+        // Arguments outside a function's domain.
+        {u"=SQRT(-4)", u"#NUM!"},
+        {u"=SQRT(A2)", u"#NUM!"},
+        {u"=LN(0)", u"#NUM!"},
+        {u"=LOG(-1)", u"#NUM!"},
+        {u"=LOG10(0)", u"#NUM!"},
+        {u"=LOG(8,-2)", u"#NUM!"},
+        {u"=LOG(8,1)", u"#DIV/0!"},
+        {u"=ACOS(2)", u"#NUM!"},
+        {u"=ASIN(-1.5)", u"#NUM!"},
+        {u"=ACOSH(0.5)", u"#NUM!"},
+        {u"=ATANH(1)", u"#NUM!"},
+        {u"=ATAN2(0,0)", u"#DIV/0!"},
+        {u"=EXP(1000)", u"#NUM!"},
+        {u"=SINH(1000)", u"#NUM!"},
+        {u"=FACT(-1)", u"#NUM!"},
+        {u"=FACT(171)", u"#NUM!"},
+        {u"=COMBIN(2,5)", u"#NUM!"},
+        {u"=GCD(-2,4)", u"#NUM!"},
+        {u"=POWER(-8,1/3)", u"#NUM!"},
+        {u"=POWER(0,-1)", u"#DIV/0!"},
+        {u"=RAND(-1)", u"#NUM!"},
+        {u"=MOD(5,0)", u"#DIV/0!"},
+        {u"=MID(\"abc\",0,1)", u"#VALUE!"},
+        {u"=LEFT(\"abc\",-1)", u"#VALUE!"},
+        {u"=VALUE(A3)", u"#VALUE!"},
+        {u"=ABS(A3)", u"#VALUE!"},
+        {u"=SQRT(\"x\")", u"#VALUE!"},
+        // Texts read by the text functions, from cells and literals.
+        {u"=LEN(A3)", u"3"},
+        {u"=UPPER(A3)", u"ABC"},
+        {u"=LEN(\"abcd\")", u"4"},
+        {u"=CONCATENATE(A3,\"-\",A2)", u"abc--4"},
+        {u"=VALUE(A1)+ABS(A2)", u"1004"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Formula));
+        EntryMessage([&] { Set(5, 1, c.Formula); });
+        EXPECT_EQ(Grid->CellDisplayText(5, 1), c.Shown);
+    }
+    // The report names the cell and the argument.
+    EXPECT_EQ(EntryMessage([&] { Set(5, 1, u"=SQRT(A2)"); }), u"B6: Function \"SQRT\" is not defined for -4.");
+    EXPECT_EQ(EntryMessage([&] { Set(5, 1, u"=EXP(1000)"); }), u"B6: Function \"EXP\" gives a number too large to hold.");
+    EXPECT_EQ(EntryMessage([&] { Set(5, 1, u"=ABS(A3)"); }), u"B6: Function \"ABS\" is not defined for the text \"abc\".");
+    EXPECT_EQ(FormulaErrorOf(Value(5, 1)), fekValue);
+    EntryMessage([&] { Set(5, 1, u"=SQRT(A2)"); });
+    EXPECT_EQ(FormulaErrorOf(Value(5, 1)), fekNum);
+    ExpectSoundLists();
+}
+
+TEST_F(FormulaTest, QuotedColonsAndBlanksAroundAColonAreNoMalformedRange) {
+    Set(0, 0, u"1");
+    Set(1, 0, u"2");
+    Set(2, 0, u"3");
+    Set(0, 3, u"=\"10:30\"");
+    EXPECT_EQ(Grid->CellDisplayText(0, 3), u"10:30");
+    Set(0, 3, u"=SUM(A1 : A3)");
+    EXPECT_DOUBLE_EQ(Number(0, 3), 6);
+    Set(0, 3, u"=SUM( A1:A2 , A3 :A3 )*2");
+    EXPECT_DOUBLE_EQ(Number(0, 3), 12);
+    Set(0, 3, u"=\"from \"&\"A1:A3\"");
+    EXPECT_EQ(Grid->CellDisplayText(0, 3), u"from A1:A3");
+    Set(0, 3, u"=CONCATENATE(\"a:b\",SUM(A1:A2))");
+    EXPECT_EQ(Grid->CellDisplayText(0, 3), u"a:b3");
+    // The range a formula reads is recorded: a change recalculates it.
+    Set(0, 3, u"=SUM(A1 : A3)");
+    Set(1, 0, u"20");
+    EXPECT_DOUBLE_EQ(Number(0, 3), 24);
+    ExpectSoundLists();
 }
