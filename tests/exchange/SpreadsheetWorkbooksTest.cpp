@@ -35,6 +35,30 @@ protected:
         return ReadAll(out.string());
     }
     WideString Text(Integer R, Integer C) { return Grid->GetCellText(R, C); }
+    // A workbook of one sheet "S" written by hand, as other programs write one: Rows the
+    // sheet's <row> elements, Names the book's <definedName> elements.
+    bool Workbook(const char* Name, const std::string& Rows, const std::string& Names = "") {
+        return Python(R"py(
+import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+names = sys.argv[4] if len(sys.argv) > 4 else ""
+with zipfile.ZipFile(sys.argv[1] + "/" + sys.argv[2], "w") as z:
+    z.writestr("[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+               '<Default Extension="xml" ContentType="application/xml"/>'
+               '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+               '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>')
+    z.writestr("_rels/.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               '<Relationship Id="rId1" Type="' + rel + 'officeDocument" Target="xl/workbook.xml"/></Relationships>')
+    z.writestr("xl/workbook.xml", '<workbook ' + ns + '><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets>' +
+               ('<definedNames>' + names + '</definedNames>' if names else '') + '</workbook>')
+    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               '<Relationship Id="rId1" Type="' + rel + 'worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    z.writestr("xl/worksheets/sheet1.xml", '<worksheet ' + ns + '><sheetData>' + sys.argv[3] + '</sheetData></worksheet>')
+)py",
+                      std::string(Name) + " '" + Rows + "' '" + Names + "'");
+    }
 };
 
 // A chart sheet beside the worksheet: the worksheet imports, the chart sheet is no sheet of
@@ -304,32 +328,16 @@ wb.save(sys.argv[1] + "/flags.xlsx")
 // workbook had already lost, a division by zero), or whose workbook stored nothing, stays; a
 // function the program answers through OnEvaluate is computed.
 TEST_F(SpreadsheetWorkbooks, FormulasTheGridCannotComputeShowTheirStoredResults) {
-    ASSERT_TRUE(Python(R"py(
-import sys, zipfile
-ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
-rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-cells = ('<c r="A1"><v>2</v></c>'
-         '<c r="B1" t="b"><f>ISODD(A1)</f><v>0</v></c>'
-         '<c r="C1" t="str"><f>B1</f><v>FALSE</v></c>'
-         '<c r="D1" t="e"><f>#REF!*2</f><v>#REF!</v></c>'
-         '<c r="E1"><f>MROUND(A1,3)*10</f><v>30</v></c>'
-         '<c r="F1"><f>E1+1</f><v>31</v></c>'
-         '<c r="G1" t="e"><f>1/0</f><v>#DIV/0!</v></c>'
-         '<c r="H1"><f>SUM(A1,A1)</f><v>4</v></c>'
-         '<c r="I1"><f>FOO(1)</f></c>')
-with zipfile.ZipFile(sys.argv[1] + "/stored.xlsx", "w") as z:
-    z.writestr("[Content_Types].xml", '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-               '<Default Extension="xml" ContentType="application/xml"/>'
-               '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
-               '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>')
-    z.writestr("_rels/.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-               '<Relationship Id="rId1" Type="' + rel + 'officeDocument" Target="xl/workbook.xml"/></Relationships>')
-    z.writestr("xl/workbook.xml", '<workbook ' + ns + '><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
-    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-               '<Relationship Id="rId1" Type="' + rel + 'worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
-    z.writestr("xl/worksheets/sheet1.xml", '<worksheet ' + ns + '><sheetData><row r="1">' + cells + '</row></sheetData></worksheet>')
-)py"));
+    ASSERT_TRUE(Workbook("stored.xlsx", "<row r=\"1\">"
+                                        "<c r=\"A1\"><v>2</v></c>"
+                                        "<c r=\"B1\" t=\"b\"><f>ISODD(A1)</f><v>0</v></c>"
+                                        "<c r=\"C1\" t=\"str\"><f>B1</f><v>FALSE</v></c>"
+                                        "<c r=\"D1\" t=\"e\"><f>#REF!*2</f><v>#REF!</v></c>"
+                                        "<c r=\"E1\"><f>MROUND(A1,3)*10</f><v>30</v></c>"
+                                        "<c r=\"F1\"><f>E1+1</f><v>31</v></c>"
+                                        "<c r=\"G1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+                                        "<c r=\"H1\"><f>SUM(A1,A1)</f><v>4</v></c>"
+                                        "<c r=\"I1\"><f>FOO(1)</f></c></row>"));
     ASSERT_TRUE(Grid->ImportFromExcel(WFile("stored.xlsx"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
     const struct {
         const char16_t* Text;    // what the cell holds
@@ -364,6 +372,65 @@ with zipfile.ZipFile(sys.argv[1] + "/stored.xlsx", "w") as z:
     ASSERT_TRUE(Grid->ImportFromExcel(WFile("stored.xlsx"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
     EXPECT_EQ(Text(0, 1), u"=ISODD(A1)");
     EXPECT_EQ(Grid->CellDisplayText(0, 1), u"FALSE");
+}
+
+// Functions the grid lacks, calls of its own functions that a workbook writes otherwise and
+// names the workbook defines: each formula shows the workbook's stored result and the import
+// names it; what the grid computes alike computes, and what fails as the workbook's did stays.
+TEST_F(SpreadsheetWorkbooks, CallsAndNamesTheGridCannotComputeShowTheirStoredResults) {
+    ASSERT_TRUE(Workbook("calls.xlsx",
+                         "<row r=\"1\"><c r=\"A1\"><v>108.0625</v></c>"
+                         "<c r=\"B1\"><f>TODAY()</f><v>45000</v></c>"
+                         "<c r=\"C1\"><f>RAND()*100</f><v>42.5</v></c>"
+                         "<c r=\"D1\"><f>ROUND(A1,2)</f><v>108.06</v></c>"
+                         "<c r=\"E1\"><f>CODE(A2)</f><v>65</v></c>"
+                         "<c r=\"F1\"><f>LEN(A2)</f><v>1</v></c>"
+                         "<c r=\"G1\"><f>TYPE(A1)</f><v>1</v></c>"
+                         "<c r=\"H1\"><f>SUM(Global3)</f><v>109.0625</v></c>"
+                         "<c r=\"I1\"><f>Global1</f><v>108.0625</v></c>"
+                         "<c r=\"J1\" t=\"str\"><f>TEXT(A1,&quot;0.0&quot;)</f><v>108.1</v></c>"
+                         "<c r=\"K1\" t=\"e\"><f>SQRT(-4)</f><v>#NUM!</v></c>"
+                         "<c r=\"L1\"><f>LOG10(100)</f><v>2</v></c>"
+                         "<c r=\"M1\"><f>ROUND(PI(),2)</f><v>3.14</v></c>"
+                         "<c r=\"N1\"><f>ERROR.TYPE(K1)</f><v>6</v></c></row>"
+                         "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>A</t></is></c></row>",
+                         "<definedName name=\"Global1\">S!$A$1</definedName>"
+                         "<definedName name=\"Global3\">S!$A$1:$A$4</definedName>"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("calls.xlsx"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    const std::string warnings = WideToUtf8(Grid->GetLastExchangeError());
+    const struct {
+        const char* Cell;
+        const char16_t* Shown;
+        const char* Computes;   // the error the import names; nil: no warning, the cell keeps its formula
+    } cells[] = {
+        {"B1", u"45000", "#NAME? for =TODAY()"},
+        {"C1", u"42.5", "#VALUE! for =RAND()*100"},
+        {"D1", u"108.06", nullptr},
+        {"E1", u"65", "#NAME? for =CODE(A2)"},
+        {"F1", u"1", nullptr},
+        {"G1", u"1", "#NAME? for =TYPE(A1)"},
+        {"H1", u"109.0625", "#NAME? for =SUM(Global3)"},
+        {"I1", u"108.0625", "#NAME? for =Global1"},
+        {"J1", u"108.1", "#VALUE! for =TEXT(A1,\"0.0\")"},
+        {"K1", u"#NUM!", nullptr},
+        {"L1", u"2", nullptr},
+        {"M1", u"3.14", nullptr},
+        {"N1", u"6", "#NUM! for =ERROR.TYPE(K1)"},
+    };
+    for (Integer c = 1; c <= Integer(std::size(cells)); ++c) {
+        const auto& want = cells[c - 1];
+        SCOPED_TRACE(want.Cell);
+        EXPECT_EQ(Grid->CellDisplayText(0, c), want.Shown);
+        const std::string named = std::string(want.Cell) + ": the grid computes ";
+        if (want.Computes) {
+            EXPECT_NE(warnings.find(named + want.Computes + "; its stored result stands in for it"), std::string::npos)
+                << warnings;
+            EXPECT_FALSE(TCustomRyxGrid::IsFormulaText(Text(0, c)));
+        } else {
+            EXPECT_EQ(warnings.find(named), std::string::npos) << warnings;
+            EXPECT_TRUE(TCustomRyxGrid::IsFormulaText(Text(0, c)));
+        }
+    }
 }
 
 // A sheet the workbook lacks, and a macro sheet before the worksheet: the worksheet imports,
