@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "../cells/FatExpression.h"
 #include "../cells/FormulaScan.h"
 #include "../grid/GridFormulas.h"
 #include "../grid/RyxGrid.h"
+#include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/sheet/SheetModel.h"
 
@@ -15,6 +17,8 @@ namespace {
 
 constexpr size_t kMaxArguments = 255;
 constexpr size_t kMaxFormula = 8192;
+
+bool IsAsciiLetter(char16_t C) { return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z'); }
 
 WideString Label(int32_t SheetRow, int32_t SheetCol) { return Utf8ToWide(SheetCellLabel(SheetRow - 1, SheetCol - 1)); }
 
@@ -45,6 +49,100 @@ bool CallText(const WideString& Name, std::vector<WideString> Items, WideString&
     }
     Out = name + u"(" + Joined(Items, 0, Items.size()) + u")";
     return true;
+}
+
+// How many cells a sheet reference text names ("B2", "A1:C3"); 0 when Item is no lone
+// reference.
+Int64 CellsNamed(const WideString& Item) {
+    const std::u16string_view t = TrimView(Item);
+    const size_t colon = t.find(u':');
+    Integer r1, c1, r2, c2;
+    if (!ParseFormulaReference(t.substr(0, colon), r1, c1)) return 0;
+    if (colon == t.npos) return 1;
+    if (!ParseFormulaReference(t.substr(colon + 1), r2, c2)) return 0;
+    return (Int64(std::abs(r2 - r1)) + 1) * (Int64(std::abs(c2 - c1)) + 1);
+}
+
+// A call of the grid's built-in Name with the sheet texts of its arguments, as the sheet
+// formula that computes what the grid does: the sheet's function of the same name where it
+// computes alike, another form where the grid's differs (its AVG, MIN and MAX count an empty
+// or text cell as 0, its INT and MOD cut toward zero, its ATAN2 takes y first, its position
+// functions answer 0 for a text not found); false where the sheet computes nothing alike (the
+// grid's own conversions, a name the grid does not compute, a call of a count the function
+// does not take).
+bool SheetCall(const WideString& Name, std::vector<WideString> Items, WideString& Out) {
+    const WideString name = UpperCase(Trim(Name));
+    const int builtIn = FindBuiltIn(WideToAnsi(name));
+    if (builtIn < 0) return false;
+    // A comma before ")" adds no argument.
+    if (!Items.empty() && TrimView(Items.back()).empty()) Items.pop_back();
+    if (Items.size() < BuiltInMinArgs(builtIn) || Items.size() > BuiltInMaxArgs(builtIn)) return false;
+    const auto arg = [&](size_t I) { return u"(" + Items[I] + u")"; };
+    const auto call = [&](const WideString& Sheet, std::vector<WideString> Args, WideString& Text) {
+        return CallText(Sheet, std::move(Args), Text);
+    };
+    static const std::u16string_view same[] = {
+        u"ABS", u"POWER", u"COMBIN", u"GCD", u"LCM", u"FACT", u"FACTDOUBLE", u"LOG", u"LOG10", u"RADIANS",
+        u"DEGREES", u"TAN", u"TANH", u"ATAN", u"ATANH", u"COS", u"EXP", u"LN", u"SIN", u"SQRT", u"ASIN", u"ACOS",
+        u"COSH", u"ACOSH", u"SINH", u"ASINH", u"SUM", u"CONCATENATE", u"LEN", u"LEFT", u"RIGHT", u"MID",
+        u"LOWER", u"UPPER", u"TRIM", u"VALUE", u"TRUNC", u"PI"};
+    static const std::pair<std::u16string_view, std::u16string_view> renamed[] = {
+        {u"LENGTH", u"LEN"}, {u"COPY", u"MID"}, {u"STRTOFLOAT", u"VALUE"}, {u"INT", u"TRUNC"}};
+    for (const auto& n : same)
+        if (name == n) return call(name, std::move(Items), Out);
+    for (const auto& [grid, sheet] : renamed)
+        if (name == grid) return call(WideString(sheet), std::move(Items), Out);
+    if (name == u"ROUND" || name == u"CEILING" || name == u"FLOOR") {
+        if (Items.size() == 1) Items.push_back(name == u"ROUND" ? u"0" : u"1");
+        return call(name, std::move(Items), Out);
+    }
+    if (name == u"SQR") return call(u"POWER", {Items[0], u"2"}, Out);
+    if (name == u"ATAN2") return call(u"ATAN2", {Items[1], Items[0]}, Out);
+    if (name == u"FRAC") {
+        Out = u"(" + arg(0) + u"-TRUNC" + arg(0) + u")";
+        return true;
+    }
+    if (name == u"MOD") {
+        const WideString a = u"TRUNC" + arg(0), b = u"TRUNC" + arg(1);
+        Out = u"(" + a + u"-" + b + u"*TRUNC(" + a + u"/" + b + u"))";
+        return true;
+    }
+    if (name == u"RAND") return call(u"RANDBETWEEN", {u"0", Items[0]}, Out);
+    if (name == u"RANDBETWEEN") {
+        const WideString both = Items[0] + u"," + Items[1];
+        return call(u"RANDBETWEEN", {u"TRUNC(MIN(" + both + u"))", u"TRUNC(MAX(" + both + u"))"}, Out);
+    }
+    if (name == u"POS" || name == u"FIND" || name == u"SEARCH") {
+        WideString found;
+        if (!call(name == u"SEARCH" ? u"SEARCH" : u"FIND", std::move(Items), found)) return false;
+        Out = u"IFERROR(" + found + u",0)";
+        return true;
+    }
+    if (name == u"AVG" || name == u"MAX" || name == u"MIN") {
+        // The grid counts a cell holding no number as 0, where the sheet passes it over.
+        std::vector<WideString> references;
+        Int64 cells = 0, all = 0;
+        for (const WideString& item : Items) {
+            const Int64 n = CellsNamed(item);
+            all += n ? n : 1;
+            cells += n;
+            if (n) references.push_back(item);
+        }
+        if (name == u"AVG") {
+            WideString sum;
+            if (!call(u"SUM", std::move(Items), sum)) return false;
+            Out = u"(" + sum + u"/" + IntToStr(all) + u")";
+            return true;
+        }
+        if (references.empty()) return call(name, std::move(Items), Out);
+        // One more argument: 0 when a cell holds no number, else a figure that changes nothing.
+        WideString numbers;
+        if (!call(u"COUNT", std::move(references), numbers)) return false;
+        Items.push_back(u"IF(" + numbers + u"<" + IntToStr(cells) + u",0," + (name == u"MAX" ? u"-" : u"") +
+                        u"1E+308)");
+        return call(name, std::move(Items), Out);
+    }
+    return false;   // TEXT, FLOATTOSTR, INTTOSTR, STRTOINT: the grid's own conversions
 }
 
 // One level of parentheses while the text is read: a call's name (none for grouping), the
@@ -159,6 +257,12 @@ bool TSheetFormulaWriter::Write(const WideString& Formula, Integer Row, Integer 
         if (!reference) {
             if (!core.empty() && !level.Spread.empty()) return false;
             level.Other = level.Other || !core.empty();
+            // A name: the grid's PI, or one the sheet does not compute alike.
+            if (!core.empty() && (IsAsciiLetter(core.front()) || core.front() == u'_' || core.front() == u'[')) {
+                if (UpperCase(WideString(core)) != u"PI") return false;
+                level.Text += u"PI()";
+                return true;
+            }
             level.Text += Raw;
             return true;
         }
@@ -192,6 +296,7 @@ bool TSheetFormulaWriter::Write(const WideString& Formula, Integer Row, Integer 
             continue;
         }
         if (!IsFormulaSeparator(c, false)) continue;
+        if (c == u'!') return false;   // the grid's factorial; a sheet reads a sheet's name
         const std::u16string_view raw = std::u16string_view(text).substr(from, i - from);
         from = i + 1;
         if (c == u'(') {
@@ -210,7 +315,7 @@ bool TSheetFormulaWriter::Write(const WideString& Formula, Integer Row, Integer 
             endArgument(done);
             WideString call;
             if (done.Name.empty()) call = u"(" + Joined(done.Items, 0, done.Items.size()) + u")";
-            else if (!CallText(done.Name, std::move(done.Items), call)) return false;
+            else if (!SheetCall(done.Name, std::move(done.Items), call)) return false;
             if (!levels.back().Spread.empty()) return false;
             levels.back().Text += call;
             levels.back().Other = true;

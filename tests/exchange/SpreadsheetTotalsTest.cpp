@@ -20,15 +20,23 @@ namespace {
 
 // Computes every formula of the first sheet from the sheet's values and formulas, never from
 // the values stored with them: SUM, MIN, MAX and COUNT over cells and rectangles, at most
-// 255 arguments a call, the four operations between. Writes "<cell><TAB><value>" lines.
+// 255 arguments a call, ROWS, COLUMNS and IF, the four operations and "<" between. Writes
+// "<cell><TAB><value>" lines.
 constexpr const char* kRecalc = R"py(
 import sys, re, openpyxl
 ws = openpyxl.load_workbook(sys.argv[2]).worksheets[0]
+class Block(list): pass
 def value(ref):
     v = ws[ref].value
     return compute(v[1:]) if isinstance(v, str) and v.startswith("=") else v
 def cells(a, b):
-    return [value(c.coordinate) for row in ws[a + ":" + b] for c in row]
+    rows = ws[a + ":" + b]
+    block = Block(value(c.coordinate) for row in rows for c in row)
+    block.rows, block.cols = len(rows), len(rows[0])
+    return block
+def ROWS(b): return b.rows
+def COLUMNS(b): return b.cols
+def IF(c, a, b): return a if c else b
 def numbers(args):
     out = []
     for a in args:
@@ -46,7 +54,7 @@ def compute(f):
     if len(f) > 8191: raise ValueError("a formula of %d characters" % len(f))
     s = re.sub(r'(?<![A-Za-z"])([A-Z]+[0-9]+):([A-Z]+[0-9]+)(?![0-9"])', r'cells("\1","\2")', f)
     s = re.sub(r'(?<![A-Za-z"])([A-Z]+[0-9]+)(?![0-9"(])', r'value("\1")', s)
-    s = re.sub(r'\b(sum|min|max|count)\(', lambda m: m.group(1).upper() + "(", s, flags=re.I)
+    s = re.sub(r'\b(sum|min|max|count|rows|columns|if)\(', lambda m: m.group(1).upper() + "(", s, flags=re.I)
     return eval(s)
 with open(sys.argv[1] + "/recalc.txt", "w") as out:
     for row in ws.iter_rows():
@@ -163,6 +171,70 @@ TEST_F(SpreadsheetTotals, RecomputedExportsShowTheGridsFigures) {
         Grid->RefreshFormula();
         ExpectSameFigures(c.Name, c.Values);
     }
+}
+
+}  // namespace
+}  // namespace tarvex::test
+
+namespace tarvex::test {
+namespace {
+
+// Every function of the grid leaves under the form a spreadsheet computes alike: its own
+// name where the sheet's function computes the same, another where the grid's differs, its
+// figure where no sheet formula computes it.
+TEST_F(SpreadsheetTotals, FunctionsLeaveUnderAFormASpreadsheetComputesAlike) {
+    const struct {
+        const char16_t* Grid;
+        const char* Sheet;   // the formula written, or the figure in its place
+    } cases[] = {
+        {u"=SUM(A1:A5)", "=SUM(A1:A5)"},
+        {u"=Avg(A1:A5)", "=(SUM(A1:A5)/5)"},
+        {u"=AVG(A1,A5,3)", "=(SUM(A1,A5,3)/3)"},
+        {u"=Max(A1:A5)", "=MAX(A1:A5,IF(COUNT(A1:A5)<5,0,-1E+308))"},
+        {u"=MIN(A1,A5,7)", "=MIN(A1,A5,7,IF(COUNT(A1,A5)<2,0,1E+308))"},
+        {u"=MAX(1,2)", "=MAX(1,2)"},
+        {u"=ROUND(A1)", "=ROUND(A1,0)"},
+        {u"=round(A1,1)", "=ROUND(A1,1)"},
+        {u"=TRUNC(A1)+TRUNC(A1,1)", "=TRUNC(A1)+TRUNC(A1,1)"},
+        {u"=INT(A2/3)", "=TRUNC(A2/3)"},
+        {u"=FRAC(A1)", "=((A1)-TRUNC(A1))"},
+        {u"=MOD(A5,A1)", "=(TRUNC(A5)-TRUNC(A1)*TRUNC(TRUNC(A5)/TRUNC(A1)))"},
+        {u"=PI()*2+PI", "=PI()*2+PI()"},
+        {u"=ATAN2(A1,A5)", "=ATAN2(A5,A1)"},
+        {u"=CEILING(A1)-FLOOR(A1)", "=CEILING(A1,1)-FLOOR(A1,1)"},
+        {u"=SQR(A1)", "=POWER(A1,2)"},
+        {u"=LOG10(A5)+LOG(A5,3)+LN(A5)", "=LOG10(A5)+LOG(A5,3)+LN(A5)"},
+        {u"=POS(\"b\",A4)", "=IFERROR(FIND(\"b\",A4),0)"},
+        {u"=Search(\"B\",A4,1)", "=IFERROR(SEARCH(\"B\",A4,1),0)"},
+        {u"=LENGTH(A4)+LEN(A4)", "=LEN(A4)+LEN(A4)"},
+        {u"=Copy(A4,2,1)", "=MID(A4,2,1)"},
+        {u"=StrToFloat(\"1.5\")", "=VALUE(\"1.5\")"},
+        {u"=RAND(0)", "=RANDBETWEEN(0,0)"},
+        {u"=RANDBETWEEN(3,3)", "=RANDBETWEEN(TRUNC(MIN(3,3)),TRUNC(MAX(3,3)))"},
+        // The grid's own conversions and operators, and names no sheet knows: their figures.
+        {u"=TEXT(A1)", "2.5"},
+        {u"=IntToStr(A5)", "9"},
+        {u"=STRTOINT(\"12\")", "12"},
+        {u"=3!", "6"},
+        {u"=FOO(1)", "#NAME?"},
+        {u"=ABS(1,2)", "#VALUE!"},
+    };
+    Grid->SetRows(Integer(std::size(cases)));
+    Grid->SetCols(2);
+    const char16_t* values[] = {u"2.5", u"-4", u"", u"abc", u"9"};
+    for (Integer r = 0; r < 5; ++r) Cell(r, 0)->SetText(values[r]);
+    for (Integer r = 0; r < Grid->GetRows(); ++r) {
+        try {
+            Cell(r, 1)->SetText(cases[r].Grid);
+        } catch (const Exception&) {
+        }
+    }
+    const std::string file = File("functions.xlsx");
+    ASSERT_TRUE(Grid->ExportToExcel(Utf8ToWide(file), u"", nullptr, false, nullptr, false, 0, u""))
+        << WideToUtf8(Grid->GetLastExchangeError());
+    auto sheet = Dump(file);
+    for (Integer r = 0; r < Grid->GetRows(); ++r)
+        EXPECT_EQ(sheet["Sheet1!B" + std::to_string(r + 1) + ".value"], cases[r].Sheet) << WideToUtf8(cases[r].Grid);
 }
 
 }  // namespace
