@@ -218,22 +218,25 @@ void FarText(benchmark::State& State) {
 }
 BENCHMARK(FarText)->Name("far-text")->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Calls other than the aggregates (built-ins reading a few arguments, GCD folding a run, a
-// user function) and a formula the tokenizer refuses, with ranges reaching a million rows past
-// a 5 x 5 sheet: the cost is what the sheet holds.
+// Calls other than the aggregates (GCD and LCM folding a run), a user function
+// given more arguments than it takes, and a formula the tokenizer refuses, with ranges
+// reaching a million rows past a 5 x 5 sheet: the cost is what the sheet holds.
 void FarCalls(benchmark::State& State) {
     TGridOnForm g(5, 5);
     for (Integer r = 0; r < 5; ++r) g.Grid->Cells(r, 0)->SetText(W(std::to_string(r + 1)));
     TStringList lines;
     lines.Add(u"F(a, b) = a * 10 + b");
     TCustomRyxGrid::TFormulaSteps(*g.Grid).GetFormulaParser()->SetFunctions(&lines);
-    for (auto _ : State) {
-        g.Grid->Cells(0, 1)->SetText(u"=ABS(A1:A1000000)+POWER(A2:A1000000)+GCD(A1:A1000000)+F(A1:A1000000)");
-        g.Grid->Cells(1, 1)->SetText(u"=LOG(A1:A1000000)+LEN(C1:C1000000)");
+    auto failing = [&](Integer Row, const char16_t* Text) {
         try {
-            g.Grid->Cells(2, 1)->SetText(u"=SUM(A1:A1000000)~");
+            g.Grid->Cells(Row, 1)->SetText(Text);
         } catch (const Exception&) {
         }
+    };
+    for (auto _ : State) {
+        g.Grid->Cells(0, 1)->SetText(u"=GCD(A1:A1000000)+LCM(A1:A1000000)+LEN(CONCATENATE(A1:A5))");
+        failing(1, u"=F(A1:A1000000)");
+        failing(2, u"=SUM(A1:A1000000)~");
         for (Integer r = 0; r < 3; ++r) g.Grid->Cells(r, 1)->SetText(u"");
     }
 }
