@@ -1270,7 +1270,9 @@ public:
     TDrawCellColorEvent OnDrawCellColor;  ///< BKColor may change the fill of a data row's cell.
     /// The mouse is over the cell at client point (X, Y); ACursor may change the cursor shown.
     TSetCursorEvent OnSetCursor;
-    TOnEvaluate OnEvaluate;  ///< Computes a function a formula uses that the grid does not know: set Value and Done.
+    /// Computes a function a formula uses that the grid does not know, or a built-in's name called with
+    /// a count of arguments it does not take: set Value and Done. See docs/formulas.md.
+    TOnEvaluate OnEvaluate;
     TRowTitleEvent OnClickRowTitle;        ///< The title of row Row was clicked.
     TColumnTitleEvent OnClickColumnTitle;  ///< The title of column Col was clicked.
     TGetPageBreakEvent OnGetPageBreak;     ///< Printing: ToBreak true starts a new page at row Row.
