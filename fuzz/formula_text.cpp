@@ -1,6 +1,6 @@
 // Formula text: the first line is an expression, every further line a user function
 // definition ("f(a, b) = a * 2 + b"). Any text compiles and calculates to a value or raises
-// the engine's error; the tokenizer reads every text to its end or to an illegal character.
+// the engine's error, under the component's rules and a spreadsheet's; the tokenizer reads every text to its end or to an illegal character.
 // Kept once for many cells, the expression reads back as written wherever it was written.
 #include <cstdint>
 #include <string>
@@ -51,9 +51,11 @@ TARVEX_FUZZ_TARGET(formula_text) {
         TARVEX_FUZZ_CHECK(texts.Count() == 0, "a shared formula text outlives its uses");
     }
 
+    // Both orders, the second under a spreadsheet's rules (calls checked, domains refused).
     for (TEvaluateOrder order : {eoInternalFirst, eoEventFirst}) {
         TFatExpression e;
         e.SetEvaluateOrder(order);
+        e.SetSheetRules(order == eoEventFirst);
         e.SetFunctions(&lines);
         if (order == eoEventFirst)
             e.OnEvaluate = [](TObject*, const WideString& Name, const TVariantArray&, Integer, Variant& Value, bool& Done) {
