@@ -174,9 +174,11 @@ std::vector<bool> ReadColumns(const TCustomRyxGrid* G, size_t Count) {
 
 }  // namespace
 
-TSheetFormulaWriter::TAxis::TAxis(const std::vector<int32_t>& Index, int32_t Offset, const std::vector<bool>& Reads)
-    : FIndex(Index), FOffset(Offset) {
+TSheetFormulaWriter::TAxis::TAxis(const std::vector<int32_t>& Index, int32_t Offset, int32_t Limit,
+                                  const std::vector<bool>& Reads)
+    : FIndex(Index), FOffset(Offset), FLimit(Limit) {
     const auto n = int32_t(Index.size());
+    for (const int32_t i : Index) FWritten = std::max(FWritten, i + 1);
     FNext.assign(size_t(n) + 1, n);
     FPrevious.assign(size_t(n), -1);
     FRunEnd.assign(size_t(n), -1);
@@ -192,23 +194,30 @@ TSheetFormulaWriter::TAxis::TAxis(const std::vector<int32_t>& Index, int32_t Off
 
 bool TSheetFormulaWriter::TAxis::Runs(Integer First, Integer Last, std::vector<TRun>& Out) const {
     Out.clear();
-    Last = std::min<Integer>(Last, Count() - 1);
-    if (Last < 0) return true;
-    const int32_t lastRead = FPrevious[size_t(Last)];
-    for (Integer i = FNext[size_t(std::clamp<Integer>(First, 0, Count()))]; i <= lastRead;) {
-        const int32_t end = FRunEnd[size_t(i)];
-        if (end < 0 || Out.size() >= kMaxFormula) return false;
-        const int32_t to = std::min(end, lastRead);
-        Out.push_back({FIndex[size_t(i)] + 1 + FOffset, FIndex[size_t(to)] + 1 + FOffset});
-        i = FNext[size_t(to) + 1];
+    const Integer inGrid = std::min<Integer>(Last, Count() - 1);
+    if (inGrid >= 0) {
+        const int32_t lastRead = FPrevious[size_t(inGrid)];
+        for (Integer i = FNext[size_t(std::clamp<Integer>(First, 0, Count()))]; i <= lastRead;) {
+            const int32_t end = FRunEnd[size_t(i)];
+            if (end < 0 || Out.size() >= kMaxFormula) return false;
+            const int32_t to = std::min(end, lastRead);
+            Out.push_back({FIndex[size_t(i)] + 1 + FOffset, FIndex[size_t(to)] + 1 + FOffset});
+            i = FNext[size_t(to) + 1];
+        }
     }
+    if (Last < Count()) return true;
+    const int64_t past = int64_t(FOffset) + FWritten + 1 - Count();
+    const int64_t from = past + std::max<Integer>(First, Count()), to = std::min<int64_t>(past + Last, FLimit);
+    if (from > FLimit) return false;
+    if (!Out.empty() && Out.back().Last + 1 == from) Out.back().Last = int32_t(to);
+    else Out.push_back({int32_t(from), int32_t(to)});
     return true;
 }
 
 TSheetFormulaWriter::TSheetFormulaWriter(const TCustomRyxGrid* Grid, const std::vector<int32_t>& RowIndex,
                                          const std::vector<int32_t>& ColIndex, int32_t RowOffset)
-    : G(Grid), FRows(RowIndex, RowOffset, ReadRows(Grid, RowIndex.size())),
-      FCols(ColIndex, 0, ReadColumns(Grid, ColIndex.size())) {}
+    : G(Grid), FRows(RowIndex, RowOffset, kSheetMaxRows, ReadRows(Grid, RowIndex.size())),
+      FCols(ColIndex, 0, kSheetMaxCols, ReadColumns(Grid, ColIndex.size())) {}
 
 bool TSheetFormulaWriter::Write(const WideString& Formula, Integer Row, Integer Col, WideString& Out) const {
     if (!IsFormulaText(Formula)) return false;
@@ -237,7 +246,7 @@ bool TSheetFormulaWriter::Write(const WideString& Formula, Integer Row, Integer 
         }
         Reference = true;
         const bool single = Word.find(u':') == Word.npos;
-        if (single && (top < 0 || top >= FRows.Count() || left >= FCols.Count())) return false;
+        if (top < 0 || left < 0) return false;
         std::vector<TRun> rows, cols;
         if (!FRows.Runs(top, bottom, rows) || !FCols.Runs(left, right, cols)) return false;
         if ((single && (rows.empty() || cols.empty())) || rows.size() * cols.size() > kMaxFormula) return false;

@@ -35,14 +35,17 @@ private:
     // that a range is written in steps of runs, not of rows: a sheet of running totals
     // costs no more than its formulas' lengths.
     struct TAxis {
-        TAxis(const std::vector<int32_t>& Index, int32_t Offset, const std::vector<bool>& Reads);
+        TAxis(const std::vector<int32_t>& Index, int32_t Offset, int32_t Limit, const std::vector<bool>& Reads);
         // The runs from First to Last; false when one of the positions read was not written.
+        // Positions past the grid's last follow its last written one in the sheet, as they
+        // would follow it in the grid: a range reaching past the data keeps its reach.
         bool Runs(Integer First, Integer Last, std::vector<TRun>& Out) const;
         Integer Count() const { return Integer(FIndex.size()); }
 
     private:
         const std::vector<int32_t>& FIndex;
-        int32_t FOffset;
+        int32_t FOffset, FLimit;
+        int32_t FWritten = 0;   // sheet positions the grid's positions take
         // Per position: the first read at or after it, the last read at or before it, and for
         // a position read the last one of its run (-1 for one not written).
         std::vector<int32_t> FNext, FPrevious, FRunEnd;

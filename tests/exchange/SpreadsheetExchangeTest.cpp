@@ -11,6 +11,7 @@
 #include "columns/RyxColumn.h"
 #include "grid/GridExchangePart.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/NumberText.h"
 #include "platform/sheet/SheetModel.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Pictures.h"
@@ -140,6 +141,47 @@ TEST_F(SpreadsheetExchange, AnExportedGridImportsBack) {
     TRyxGrid loose(nullptr);
     ASSERT_TRUE(loose.ImportFromExcel(WFile("back.xlsx"), nullptr));
     EXPECT_EQ(loose.GetCellText(0, 0), u"abc");
+}
+
+// A workbook's totals sized ahead of its data leave as written: a range or a reference past
+// the filled cells keeps its reach, so that rows added later in the spreadsheet are counted.
+TEST_F(SpreadsheetExchange, FormulasReachingPastTheDataLeaveAsWritten) {
+    ASSERT_TRUE(Python(R"py(
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+for r, v in enumerate([10, 20, 30], 1): ws.cell(r, 1, v)
+ws["B1"] = "=SUM(A1:A100)"; ws["B2"] = "=A1+C1"; ws["B3"] = "=SUM(A1:D1)"; ws["B4"] = "=MIN(A2:CI2)"
+wb.save(sys.argv[1] + "/presized.xlsx")
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("presized.xlsx"), nullptr));
+    ASSERT_EQ(Grid->GetCols(), 2);
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("again.xlsx"), nullptr));
+    auto m = Dump(File("again.xlsx"));
+    EXPECT_EQ(m["Sheet1!B1.value"], "=SUM(A1:A100)");
+    EXPECT_EQ(m["Sheet1!B2.value"], "=A1+C1");
+    EXPECT_EQ(m["Sheet1!B3.value"], "=SUM(A1:D1)");
+    EXPECT_EQ(m["Sheet1!B4.value"], "=MIN(A2:CI2)");
+    EXPECT_EQ(m["Sheet1!B1.cached"], "60");
+
+    // The grid's own rows: past them the sheet goes on where the written rows end, below the
+    // title and without the rows left out.
+    Grid->Clear();
+    Sheet(4, 2);
+    for (Integer r = 0; r < 4; ++r) Put(r, 0, IntToStr(r + 1));
+    Put(0, 1, u"=SUM(A1:A100)");
+    Put(2, 1, u"=SUM(A7:C9)+A12");
+    Grid->SetRowVisible(1, false);
+    Grid->SetExportHiddenRow(false);
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("titled.xlsx"), u"Report", nullptr, false, nullptr, false, 0, u""));
+    m = Dump(File("titled.xlsx"));
+    // Grid rows 1, 3 and 4 are sheet rows 2 to 4; row 7 of the grid would be sheet row 7.
+    EXPECT_EQ(m["Sheet1!B2.value"], "=SUM(A2:A100)");
+    EXPECT_EQ(m["Sheet1!B3.value"], "=SUM(A7:C9)+A12");
+    Grid->SetRowVisible(1, true);
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("titled.xlsx"), u"Report", nullptr, false, nullptr, false, 0, u""));
+    m = Dump(File("titled.xlsx"));
+    EXPECT_EQ(m["Sheet1!B2.value"], "=SUM(A2:A101)");
+    EXPECT_EQ(m["Sheet1!B4.value"], "=SUM(A8:C10)+A13");
 }
 
 // Numbers come back as numbers the grid computes with, whatever pads their formats add, and
