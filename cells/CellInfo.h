@@ -367,7 +367,9 @@ public:
     void InternalSetText(const WideString& Value);
     /// \endcond
     /// The text the grid shows for the cell: the formula value, or the text formatted for the
-    /// value type with thousand separators, digits, the number format and password masking.
+    /// value type with thousand separators, digits, the number format and password masking. A
+    /// figure set as a number or computed by a formula shows at most GetDigits() decimals,
+    /// rounded (halves away from zero), unless a number format shows it.
     WideString GetDisplayText() const;
     /// The text as a Boolean: true for "True" (any case) and for a whole number other than 0;
     /// false for anything else.

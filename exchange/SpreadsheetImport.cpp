@@ -159,13 +159,12 @@ private:
 };
 
 // The look a workbook cell gives numbers: a grid number type where one shows them alike, else
-// the workbook's code (Dates: for dates too, which a cell holding a date shows as its text).
-void ImportLook(TCellInfo* Cell, const TSheetRange& SheetCell, TImportLooks& Looks, bool Dates) {
+// the workbook's code. An empty cell under General stays a grid cell of the column's look; a
+// formula keeps General too, as its figure is no typed number the grid's digits would cut.
+void ImportLook(TCellInfo* Cell, const TSheetRange& SheetCell, TImportLooks& Looks, bool Formula) {
     const TSheetNumberLook look = SheetCell.GetNumberLook();
-    if (look.Kind == TSheetNumberLook::nlOther || (Dates && look.Kind == TSheetNumberLook::nlDate))
-        Cell->SetNumberFormat(SheetCell.GetNumberFormatLocal());
-    else
-        Looks.Apply(Cell, look);
+    if (Looks.Apply(Cell, look) || (!Formula && look.Kind == TSheetNumberLook::nlGeneral)) return;
+    Cell->SetNumberFormat(SheetCell.GetNumberFormatLocal());
 }
 
 // A number cell's value and look: the grid's number types where they show the number as the
@@ -199,8 +198,8 @@ bool ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
         if (sheetCell.GetHasFormula()) {
             formula = true;
             // A formula shows what it computes through its cell's format, a grid number type
-            // where one shows it alike, else the workbook's code.
-            ImportLook(Cell, sheetCell, Looks, false);
+            // where one shows it alike, else the workbook's code, General and dates included.
+            ImportLook(Cell, sheetCell, Looks, true);
             value = sheetCell.GetFormula();
         } else if (sheetCell.GetNumberValue(number)) {
             value = ImportNumber(Cell, sheetCell, number, Looks, date);
@@ -213,7 +212,7 @@ bool ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
             value = sheetCell.GetText();
             if (value.empty()) value = sheetCell.GetValue();
             // An empty cell keeps the look a number typed there would take.
-            if (value.empty()) ImportLook(Cell, sheetCell, Looks, true);
+            if (value.empty()) ImportLook(Cell, sheetCell, Looks, false);
         }
     }
     if (auto comment = sheetCell.Comment()) Cell->SetHint(comment->GetText());

@@ -16,8 +16,6 @@ public:
     /// percentages, zero trimming); KeepNegInt leaves vtNegInt texts as stored, as print does.
     static void FormatValueText(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero, WideString& Text,
                                 bool KeepNegInt = false);
-    /// The decimals beyond Digits cut off, not rounded.
-    static void CutDecimals(WideString& Text, Integer Digits);
     /// What a cell object shows before formatting: a formula's value, else its converted text.
     static WideString CellValueText(TCellInfo* Cell);
     /// The one routine of a position's text: Painted gives the text as the cell drawing shows

@@ -165,11 +165,33 @@ WideString FormulaValueText(const Variant& Value) {
     }
 }
 
-// Cuts the decimals beyond Digits; no rounding.
-void CutDigits(WideString& Text, Integer Digits) {
+bool IsDigit(char16_t C) { return C >= u'0' && C <= u'9'; }
+
+// Rounds a figure to Digits decimals, halves away from zero as a number shows (its text holds
+// the 15 digits a figure shows); the stored value keeps its precision. With Digits 0 the point
+// stays. A text with more than digits after its point (an exponent) is left as it is.
+void RoundDigits(WideString& Text, Integer Digits) {
     const size_t p = Text.find(DecimalSeparator);
     if (p == WideString::npos || Digits < 0) return;
-    if (Text.size() - (p + 1) > size_t(Digits)) Text.resize(p + 1 + size_t(Digits));
+    const size_t keep = p + 1 + size_t(Digits);
+    if (Text.size() <= keep || !std::all_of(Text.begin() + std::ptrdiff_t(p) + 1, Text.end(), IsDigit)) return;
+    const bool up = Text[keep] >= u'5';
+    Text.resize(keep);
+    size_t i = keep;
+    for (bool carry = up; carry;) {
+        if (i == 0 || (!IsDigit(Text[i - 1]) && Text[i - 1] != DecimalSeparator && Text[i - 1] != ThousandSeparator)) {
+            Text.insert(i, 1, u'1');   // 9.996 gives 10.00
+            break;
+        }
+        char16_t& c = Text[--i];
+        if (!IsDigit(c)) continue;
+        carry = c == u'9';
+        c = carry ? u'0' : char16_t(c + 1);
+    }
+    // A figure that rounds to nothing shows no minus.
+    if (!Text.empty() && Text[0] == u'-' &&
+        std::none_of(Text.begin(), Text.end(), [](char16_t C) { return C >= u'1' && C <= u'9'; }))
+        Text.erase(0, 1);
 }
 
 // Text, a number, as the cell's workbook number format shows it; false, Text unchanged, for a
@@ -194,8 +216,6 @@ void TCustomRyxGrid::TCellTexts::FormatValueText(TValueType ValueType, bool Sepa
                                                  WideString& Text, bool KeepNegInt) {
     FormatValue(ValueType, Separators, Digits, TrimZero, Text, KeepNegInt);
 }
-
-void TCustomRyxGrid::TCellTexts::CutDecimals(WideString& Text, Integer Digits) { CutDigits(Text, Digits); }
 
 WideString TCustomRyxGrid::TCellTexts::CellValueText(TCellInfo* Cell) {
     if (!Cell) return WideString();
@@ -285,8 +305,7 @@ WideString TCustomRyxGrid::TCellTexts::ShownText(const TCellLook& L, const TShow
     // column keeps the raw text as its display text too.
     const bool ledger = Painted ? L.CurrencyLines() : !L.Cell && L.ValueType == vtCurrency && L.ShowCurrencyLine;
     if (!ledger) FormatValue(L.ValueType, L.ThousandSeparators, L.Digits, L.TrimZero, text, Options.KeepNegInt);
-    // Cut, not rounded: the stored value keeps its precision.
-    if (L.IsNumber) CutDigits(text, L.Digits);
+    if (L.IsNumber) RoundDigits(text, L.Digits);
     if (ledger) return text;
     if (Options.WithSymbol && L.ValueType == vtCurrency) text = G.FCurrencySymbol + text;
     if (L.PasswordChar != 0) G.AddPassWord(L.PasswordChar, text);

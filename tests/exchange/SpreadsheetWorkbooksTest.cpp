@@ -198,6 +198,31 @@ wb.save(sys.argv[1] + "/sums.xls")
     for (Integer r = 0; r < 4; ++r) EXPECT_EQ(Text(r, 0), cells[r].Text) << r;
 }
 
+// A formula's figure shows as its cell's format says, as a number typed there would: General
+// as General shows it, a text format as General, a date code as the date, fewer decimals
+// rounded; never cut to two decimals.
+TEST_F(SpreadsheetWorkbooks, AFormulasFigureShowsAsItsFormatSays) {
+    ASSERT_TRUE(Python(R"py(
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+ws["A1"] = 1; ws["A2"] = 1234.567; ws["A3"] = 1023
+cells = [("=22/3", "General"), ("=A1/8", "General"), ("=A1/2000", "General"), ("=4018.99999998843", "General"),
+         ("=A3*0.175", "General"), ("=A2", "General"), ("=A1/8", "0.00"), ("=A1/3", "@"), ("=44999+A1", "D"),
+         ("=A1/24*13", "H")]
+for r, (f, code) in enumerate(cells, 1):
+    ws.cell(r, 2, f).number_format = code
+wb.save(sys.argv[1] + "/figures.xlsx")
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("figures.xlsx"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    Grid->RefreshFormula();
+    const char16_t* shown[] = {u"7.33333333333333", u"0.125", u"0.0005", u"4018.99999998843", u"179.025", u"1234.567",
+                               u"0.13", u"0.333333333333333", u"15", u"13"};
+    for (Integer r = 0; r < Integer(std::size(shown)); ++r)
+        EXPECT_EQ(Grid->CellDisplayText(r, 1), shown[r]) << WideToUtf8(Text(r, 1));
+    // The constant that formula reads shows alike.
+    EXPECT_EQ(Grid->CellDisplayText(1, 0), u"1234.567");
+}
+
 // Dates and times show as the workbook shows them, in either date system.
 TEST_F(SpreadsheetWorkbooks, DatesArriveAsTheWorkbookShowsThem) {
     for (const char* name : {"dates_1900.xlsx", "dates_1904.xlsx"}) {

@@ -122,7 +122,7 @@ TEST_F(CellPaintTest, HandledDrawingKeepsOnlyTheBorders) {
 }
 
 // The same text drawn by two cells must leave the same pixels in both.
-TEST_F(CellPaintTest, NumberDigitsAreCutAndCurrencyGetsItsSymbol) {
+TEST_F(CellPaintTest, NumberDigitsAreRoundedAndCurrencyGetsItsSymbol) {
     Grid->SetCurrencySymbol(u"$");
     struct Case {
         const char16_t* Text;
@@ -132,7 +132,7 @@ TEST_F(CellPaintTest, NumberDigitsAreCutAndCurrencyGetsItsSymbol) {
         WideString Shown;   // empty: worked out from the display text
     };
     const Case cases[] = {
-        {u"12.3456", vtString, true, 2, u"12.34"},
+        {u"12.3456", vtString, true, 2, u"12.35"},
         {u"12.3", vtString, true, 4, u"12.3"},
         {u"7", vtCurrency, false, 2, WideString()},
     };
@@ -166,15 +166,15 @@ TEST_F(CellPaintTest, NumberDigitsAreCutAndCurrencyGetsItsSymbol) {
     EXPECT_TRUE(Ink(TRect{a.Left + 1, a.Top + 1, a.Right, a.Bottom}).empty());
 }
 
-// Number texts are made with the process's decimal separator, so the cut looks for it.
-TEST_F(CellPaintTest, DigitCutFollowsTheDecimalSeparator) {
+// Number texts are made with the process's decimal separator, so the rounding looks for it.
+TEST_F(CellPaintTest, DigitRoundingFollowsTheDecimalSeparator) {
     const WideChar saved = DecimalSeparator;
     DecimalSeparator = u',';
     TCellInfo* cell = Cell(1, 1);
     cell->SetText(u"12,3456");
     cell->SetNumber(true);
     cell->SetDigits(2);
-    Cell(1, 3)->SetText(u"12,34");
+    Cell(1, 3)->SetText(u"12,35");
     Clear();
     DrawOff(1, 1);
     DrawOff(1, 3);

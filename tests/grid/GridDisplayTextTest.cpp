@@ -99,15 +99,35 @@ TEST_F(TextGridTest, EmptyTextStaysEmptyForEveryValueType) {
     }
 }
 
-TEST_F(TextGridTest, NumberTextIsCutToItsDigitsNotRounded) {
+// A figure shown with fewer decimals than it has is rounded, halves away from zero, never cut:
+// a figure set as a number and one a formula computes alike.
+TEST_F(TextGridTest, NumberTextIsRoundedToItsDigits) {
+    const struct {
+        const char16_t* Typed;   // a formula, or a number set with SetAsFloat
+        double Number;
+        Integer Digits;
+        const char16_t* Shown;
+    } cases[] = {
+        {nullptr, 3.14159, 2, u"3.14"},
+        {nullptr, 3.14159, 4, u"3.1416"},
+        {nullptr, 3.64159, 0, u"4."},
+        {nullptr, 2.5, 4, u"2.5"},
+        {u"=22/3", 0, 2, u"7.33"},
+        {u"=1/8", 0, 2, u"0.13"},
+        {u"=1/2000", 0, 2, u"0.00"},
+        {u"=4018.99999998843", 0, 2, u"4019.00"},
+        {u"=1023*0.175", 0, 2, u"179.03"},
+        {u"=-1/8", 0, 2, u"-0.13"},
+        {u"=-1/2000", 0, 2, u"0.00"},
+        {u"=9.996", 0, 2, u"10.00"},
+    };
     TCellInfo* cell = Cell(0, 0);
-    cell->SetAsFloat(3.14159);
-    cell->SetDigits(2);
-    EXPECT_EQ(Grid->CellDisplayText(0, 0), u"3.14");
-    cell->SetDigits(4);
-    EXPECT_EQ(Grid->CellDisplayText(0, 0), u"3.1415");
-    cell->SetDigits(0);
-    EXPECT_EQ(Grid->CellDisplayText(0, 0), u"3.");
+    for (const auto& c : cases) {
+        if (c.Typed) cell->SetText(c.Typed);
+        else cell->SetAsFloat(c.Number);
+        cell->SetDigits(c.Digits);
+        EXPECT_EQ(Grid->CellDisplayText(0, 0), c.Shown) << WideToUtf8(c.Typed ? c.Typed : u"") << " " << c.Number;
+    }
     // Text typed in is no number and keeps every digit.
     cell->SetText(u"2.71828");
     EXPECT_EQ(Grid->CellDisplayText(0, 0), u"2.71828");

@@ -183,6 +183,21 @@ TEST_F(PrintJobTest, ANumberInAWorkbookFormatPrintsAsItShows) {
     EXPECT_EQ(text.find("0.79"), std::string::npos) << text;
 }
 
+// A formula's figure prints as the screen shows it: under General in full, cut to the cell's
+// decimals rounded.
+TEST_F(PrintJobTest, AFormulasFigurePrintsRoundedOrInFull) {
+    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
+    Sheet(2, 1, 300, 20);
+    Grid->Cells(0, 0)->SetText(u"=4018.99999998843");
+    Grid->Cells(1, 0)->SetText(u"=22/3");
+    Grid->Cells(1, 0)->SetNumberFormat(u"General");
+    Print->Init();
+    Print->PrintReport();
+    const std::string text = PdfText(File(), 1);
+    EXPECT_NE(text.find("4019.00"), std::string::npos) << text;
+    EXPECT_NE(text.find("7.33333333333333"), std::string::npos) << text;
+}
+
 // On paper as on screen, a number wider than its column shows as a row of hash marks, never
 // as the digits that fit.
 TEST_F(PrintJobTest, ANumberTooWideForItsColumnPrintsAsHashMarks) {
