@@ -25,6 +25,7 @@
 #include "../platform/rtl/Strings.h"
 #include "../platform/rtl/Variant.h"
 #include "../platform/sheet/NumberFormat.h"
+#include "../platform/sheet/SheetDates.h"
 #include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
@@ -519,26 +520,30 @@ bool TGridExport::DateValue(TCellInfo* Cell, Integer Row, Integer Col, const Wid
                             WideString& Format) {
     const bool chinese = Cell->GetValueType() == vtChineseDate;
     if ((!chinese && G->GetCellType(Row, Col) != ctDate) || Text.empty() || IsFormulaText(Text)) return false;
-    const char* code = nullptr;
+    WideString code;
+    const std::string own = WideToUtf8(Cell->GetNumberFormat());
     if (chinese) {
         TDateTime day = 0;
         if (!TryStrToDate(Text, day) ||
             !ReadSheetDate(WideToUtf8(FormatDateTime(u"yyyy-mm-dd", day)), "yyyy-mm-dd", Value, FDate1904))
             return false;
-        code = kChineseDateCode;
+        code = Utf8ToWide(kChineseDateCode);
+    } else if ((SheetDateParts(own).Day || SheetDateParts(own).Time) && ReadDateText(Text, own, Value, FDate1904)) {
+        // A workbook's date keeps its code: the same serial leaves under it.
+        code = Cell->GetNumberFormat();
     } else {
         const std::string text = WideToUtf8(Text);
         for (const char* c : kDateCodes)
             if (ReadSheetDate(text, c, Value, FDate1904)) {
-                code = c;
+                code = Utf8ToWide(c);
                 break;
             }
-        if (!code) return false;
+        if (code.empty()) return false;
     }
     bool isString = false;
     if (G->OnExportCell) G->OnExportCell(G, Row, Col, isString);
     if (isString) return false;
-    Format = Utf8ToWide(code);
+    Format = code;
     return true;
 }
 

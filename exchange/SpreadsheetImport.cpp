@@ -15,6 +15,8 @@
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/FormatSettings.h"
 #include "../platform/rtl/Strings.h"
+#include "../platform/sheet/NumberFormat.h"
+#include "../platform/sheet/SheetDates.h"
 #include "../platform/vcl/Graphics.h"
 
 namespace tarvex {
@@ -168,15 +170,25 @@ void ImportLook(TCellInfo* Cell, const TSheetRange& SheetCell, TImportLooks& Loo
 }
 
 // A number cell's value and look: the grid's number types where they show the number as the
-// workbook does, the workbook's shown text for dates and times, which the grid holds as the
-// texts of date cells, and else the number with the workbook's format code, which shows it as
-// the workbook does (exponents, fractions, texts beside or between the digits): a shown text
-// in place of the number would leave the cell no number to compute with or to write back.
+// workbook does; for a date or time the text of a date cell, which reads back as its serial,
+// with the workbook's code it shows through (the text the code shows where that reads back
+// alike, else the date and time in full); and else the number with the workbook's format code,
+// which shows it as the workbook does (exponents, fractions, texts beside or between the
+// digits): a shown text in place of the number would leave the cell no number to compute with
+// or to write back.
 WideString ImportNumber(TCellInfo* Cell, const TSheetRange& SheetCell, double Value, TImportLooks& Looks,
-                        bool& Date) {
+                        bool Date1904, bool& Date) {
     const TSheetNumberLook look = SheetCell.GetNumberLook();
     Date = look.Kind == TSheetNumberLook::nlDate;
-    if (Date) return SheetCell.GetText();
+    if (Date) {
+        const WideString code = SheetCell.GetNumberFormatLocal();
+        Cell->SetNumberFormat(code);
+        const std::string utf8 = WideToUtf8(code);
+        const WideString kept = KeptDateText(Value, utf8, Date1904);
+        // A day no calendar shows keeps its number, counted as the grid's codes count.
+        if (kept.empty()) return NumberText(Date1904 && Value >= 1 && SheetDateParts(utf8).Day ? Value + 1462 : Value);
+        return kept;
+    }
     if (look.Kind == TSheetNumberLook::nlOther) Cell->SetNumberFormat(SheetCell.GetNumberFormatLocal());
     else Looks.Apply(Cell, look);
     return NumberText(Value);
@@ -202,7 +214,7 @@ bool ImportCell(TCustomRyxGrid* G, TCellInfo* Cell, TSheetWorksheet* Sheet, int3
             ImportLook(Cell, sheetCell, Looks, true);
             value = sheetCell.GetFormula();
         } else if (sheetCell.GetNumberValue(number)) {
-            value = ImportNumber(Cell, sheetCell, number, Looks, date);
+            value = ImportNumber(Cell, sheetCell, number, Looks, Sheet->Data()->Book()->Date1904, date);
         } else if (sheetCell.GetBooleanValue(checked)) {
             // The grid's own check boxes come back as their state; any other TRUE or FALSE
             // is what the workbook shows, in a column of whatever it holds.
@@ -396,7 +408,7 @@ bool TGridImport::ShowStoredResults(bool ReadersToo) {
         double number = 0;
         if (sheetCell.GetFormulaResult(number) == skNumber) {
             bool date = false;
-            cell->SetText(ImportNumber(cell, sheetCell, number, FLooks, date));
+            cell->SetText(ImportNumber(cell, sheetCell, number, FLooks, FSheet->Data()->Book()->Date1904, date));
             if (date) cell->SetCellType(ctDate);
         } else {
             cell->SetText(sheetCell.GetText());

@@ -23,6 +23,7 @@
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/sheet/NumberFormat.h"
+#include "../platform/sheet/SheetDates.h"
 
 namespace tarvex {
 
@@ -194,14 +195,20 @@ void RoundDigits(WideString& Text, Integer Digits) {
         Text.erase(0, 1);
 }
 
-// Text, a number, as the cell's workbook number format shows it; false, Text unchanged, for a
-// cell without one or a text that is no number.
+// Text, a number, as the cell's workbook number format shows it, and under a date or time code
+// a date or time text as the serial it means; false, Text unchanged, for a cell without a code
+// or a text that is no such number.
 bool WorkbookFormatted(const TCellLook& L, WideString& Text) {
     if (!L.Cell) return false;
     const WideString& code = L.Cell->GetNumberFormat();
+    if (code.empty()) return false;
+    const std::string utf8 = WideToUtf8(code);
     double number = 0;
-    if (code.empty() || !ReadTypedNumber(Text, number)) return false;
-    Text = Utf8ToWide(FormatSheetNumber(number, WideToUtf8(code)));
+    if (!ReadTypedNumber(Text, number)) {
+        const TSheetDateParts parts = SheetDateParts(utf8);
+        if (!(parts.Day || parts.Time) || !ReadDateText(Text, utf8, number)) return false;
+    }
+    Text = Utf8ToWide(FormatSheetNumber(number, utf8));
     return true;
 }
 

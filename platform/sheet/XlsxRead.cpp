@@ -21,6 +21,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "SheetDates.h"
 #include "SheetModel.h"
 #include "XmlPull.h"
 
@@ -761,6 +762,10 @@ void ReadRows(TXmlPullReader& X, TSheetBook& Book, TSheetData& Sheet, const std:
                 } else if (ty == "inlineStr") {
                     cell.Kind = skString;
                     cell.Text = Xml.HasIs ? Book.AddText(Xml.Is) : 0;
+                } else if (double day = 0; ty == "d" && ReadIsoDate(Unescaped(Xml.V), Book.Date1904, day)) {
+                    // A cell of dates holds the day and time the sheet counts; another text stays one.
+                    cell.Kind = skNumber;
+                    cell.Number = day;
                 } else if (ty == "str" || ty == "d") {
                     cell.Kind = skString;
                     cell.Text = Book.AddText(Unescaped(Xml.V));

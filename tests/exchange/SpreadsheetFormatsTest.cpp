@@ -174,7 +174,47 @@ wb.save(sys.argv[1] + "/expenses.xlsx")
     EXPECT_EQ(m["Sheet1!C6.value"], "=SUM(C2:C5)");
     EXPECT_EQ(m["Sheet1!C6.fmt"], "[$$]#,##0;[$$]-#,##0");
     EXPECT_EQ(m["Sheet1!B2.value"], "2013-01-13 00:00:00");
-    EXPECT_EQ(m["Sheet1!B2.fmt"], "mmmm d yyyy");
+    EXPECT_EQ(m["Sheet1!B2.fmt"], "mmmm\\ d\\ yyyy");
+}
+
+// A workbook's date or time keeps its serial and its code: it shows through the code, and
+// leaves as the same serial under the same code, whatever the code leaves out of the day (the
+// day of a month, the seconds, the date of a time), in either date system.
+TEST_F(SpreadsheetFormats, AWorkbookDateLeavesAsTheSameSerialUnderItsCode) {
+    const char* script = R"py(
+import sys, datetime, openpyxl
+from openpyxl.utils.datetime import CALENDAR_MAC_1904
+day, moment = datetime.datetime(2023, 3, 15), datetime.datetime(2023, 3, 15, 12, 34, 56)
+cells = [(day, "mmm-yy"), (datetime.time(12, 34, 56), "h:mm"), (1, "hh:mm;@"), (day, "dd/mm/yy"),
+         (day, "d mmm yyyy"), (day, "mmmm yyyy"), (day, "dddd"), (day, "[$-409]mmmm d, yyyy"),
+         (datetime.datetime(1910, 12, 31, 23, 59, 59, 999000), "mm/dd/yyyy hh:mm:ss.000"), (moment, "yyyy-mm-dd h:mm:ss")]
+for name, epoch, iso in (("dates.xlsx", None, False), ("dates1904.xlsx", CALENDAR_MAC_1904, False), ("iso.xlsx", None, True)):
+    wb = openpyxl.Workbook(); ws = wb.active
+    if epoch: wb.epoch = epoch
+    wb.iso_dates = iso
+    for c, (v, code) in enumerate(cells if not iso else cells[-1:], 1):
+        ws.cell(1, c, v).number_format = code
+    wb.save(sys.argv[1] + "/" + name)
+)py";
+    ASSERT_TRUE(Python(script));
+    const char16_t* shown[] = {u"Mar-23", u"12:34", u"00:00", u"15/03/23", u"15 Mar 2023", u"March 2023", u"Wednesday",
+                               u"March 15, 2023", u"12/31/1910 23:59:59.999", u"2023-03-15 12:34:56"};
+    for (const char* name : {"dates.xlsx", "dates1904.xlsx", "iso.xlsx"}) {
+        SCOPED_TRACE(name);
+        const bool iso = std::string(name) == "iso.xlsx";
+        ASSERT_TRUE(Grid->ImportFromExcel(WFile(name), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+        for (Integer c = 0; c < Grid->GetCols(); ++c) {
+            EXPECT_EQ(Grid->CellDisplayText(0, c), shown[iso ? 9 : c]) << WideToUtf8(Grid->GetCellText(0, c));
+            EXPECT_EQ(Grid->GetCellType(0, c), ctDate) << c;
+        }
+        ASSERT_TRUE(Grid->ExportToExcel(WFile("again.xlsx"), nullptr));
+        auto before = Values(File(name)), after = Values(File("again.xlsx"));
+        for (Integer c = 0; c < Grid->GetCols(); ++c) {
+            const std::string label = SheetCellLabel(0, c);
+            // openpyxl reads a workbook's ISO date and the sheet date written for it alike.
+            EXPECT_EQ(after[label], before[label]) << label;
+        }
+    }
 }
 
 }  // namespace
