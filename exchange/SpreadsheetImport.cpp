@@ -164,7 +164,18 @@ private:
 // the workbook's code. An empty cell under General stays a grid cell of the column's look; a
 // formula keeps General too, as its figure is no typed number the grid's digits would cut.
 void ImportLook(TCellInfo* Cell, const TSheetRange& SheetCell, TImportLooks& Looks, bool Formula) {
-    const TSheetNumberLook look = SheetCell.GetNumberLook();
+    TSheetNumberLook look = SheetCell.GetNumberLook();
+    if (Formula && (look.Kind == TSheetNumberLook::nlPlain || look.Kind == TSheetNumberLook::nlPercent)) {
+        // What a formula computes may take another section of the code (a negative one in
+        // brackets, zero as a dash): a grid type shows it only where it shows every sign alike.
+        const std::string code = WideToUtf8(SheetCell.GetNumberFormatLocal());
+        for (const double v : {-1.0, 0.0, 1.0}) {
+            const TSheetNumberLook other = SheetNumberLook(v, code);
+            if (other.Kind != look.Kind || other.Decimals != look.Decimals || other.Thousands != look.Thousands ||
+                other.Currency != look.Currency || other.Symbol != look.Symbol)
+                look.Kind = TSheetNumberLook::nlOther;
+        }
+    }
     if (Looks.Apply(Cell, look) || (!Formula && look.Kind == TSheetNumberLook::nlGeneral)) return;
     Cell->SetNumberFormat(SheetCell.GetNumberFormatLocal());
 }

@@ -1037,7 +1037,6 @@ void TFormat::Append(std::string& Out, double Value, bool Date1904) const {
 bool TFormat::PlainLook(const TSection& S, double Value, bool Negative, TSheetNumberLook& Look) const {
     std::string symbol;
     auto blankWithout = [&](std::string Text, bool& Currency) {
-        if (Negative) std::erase_if(Text, [](char C) { return C == '-' || C == '(' || C == ')'; });
         // A currency symbol is the grid's currency, shown where the grid shows its own: one in
         // brackets, or a sign written as it is.
         static constexpr std::string_view signs[] = {"$", "£", "¥", "€", "￥"};
@@ -1056,11 +1055,22 @@ bool TFormat::PlainLook(const TSection& S, double Value, bool Negative, TSheetNu
     };
     // A symbol of digits would read as more of the number beside it.
     if (S.Symbol.find_first_of("0123456789") != std::string::npos) return false;
+    // A negative number's own section shows it as the grid does only with a minus before the
+    // digits: brackets, or no sign at all, are the workbook's code to show.
     std::string around;
-    for (const TPart& p : S.Parts)
-        if (p.Kind == pkLiteral) around += p.Text;
+    bool minus = !Negative, digits = false;
+    for (const TPart& p : S.Parts) {
+        digits = digits || p.Kind == pkDigit || p.Kind == pkPoint || p.Kind == pkGeneral;
+        if (p.Kind != pkLiteral) continue;
+        std::string text = p.Text;
+        if (const size_t at = text.find('-'); !minus && !digits && at != std::string::npos) {
+            text.erase(at, 1);
+            minus = true;
+        }
+        around += text;
+    }
     bool currency = false;
-    if (S.Special || !blankWithout(around, currency)) return false;
+    if (S.Special || !minus || !blankWithout(around, currency)) return false;
     if (S.Kind == fsGeneral) {
         Look.Kind = TSheetNumberLook::nlGeneral;
         return true;

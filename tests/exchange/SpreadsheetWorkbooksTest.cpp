@@ -223,6 +223,30 @@ wb.save(sys.argv[1] + "/figures.xlsx")
     EXPECT_EQ(Grid->CellDisplayText(1, 0), u"1234.567");
 }
 
+// A negative number's own section shows it as the workbook does: in brackets, or without its
+// sign, where the grid's number types would write a minus; a section that writes the minus
+// is the grid's look.
+TEST_F(SpreadsheetWorkbooks, ANegativeNumbersOwnSectionShowsAsTheWorkbookShowsIt) {
+    ASSERT_TRUE(Python(R"py(
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+cells = [(-5, "0.0;(0.0)"), (5, "0.0;(0.0)"), (-1234.5, "#,##0.00_);[Red](#,##0.00)"), (-5, "0.0;0.0"),
+         (-5, "0.0;-0.0"), ("=A1*2", "0.0;(0.0)")]
+for r, (v, code) in enumerate(cells, 1):
+    ws.cell(r, 1, v).number_format = code
+wb.save(sys.argv[1] + "/negative.xlsx")
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("negative.xlsx"), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    Grid->RefreshFormula();
+    const char16_t* shown[] = {u"(5.0)", u"5.0", u"(1,234.50)", u"5.0", u"-5.0", u"(10.0)"};
+    for (Integer r = 0; r < Integer(std::size(shown)); ++r)
+        EXPECT_EQ(Grid->CellDisplayText(r, 0), shown[r]) << WideToUtf8(Text(r, 0));
+    EXPECT_EQ(Grid->Cells(4, 0)->GetValueType(), vtFloat);
+    ASSERT_TRUE(Grid->ExportToExcel(WFile("back.xlsx"), nullptr));
+    EXPECT_EQ(Ask(File("back.xlsx"), "[(c.value, c.number_format) for c in wb.active['A']][:4]"),
+              "[(-5, '0.0;(0.0)'), (5, '0.0_ '), (-1234.5, '#,##0.00_);[Red](#,##0.00)'), (-5, '0.0;0.0')]");
+}
+
 // Dates and times show as the workbook shows them, in either date system.
 TEST_F(SpreadsheetWorkbooks, DatesArriveAsTheWorkbookShowsThem) {
     for (const char* name : {"dates_1900.xlsx", "dates_1904.xlsx"}) {

@@ -292,7 +292,7 @@ TEST(SheetNumberFormatGrammar, LooksOfTheGridTypes) {
     } cases[] = {
         {5, "0.00", L::nlPlain, 2, false},
         {1234.5, "#,##0.00_);[Red](#,##0.00)", L::nlPlain, 2, true},
-        {-1234.5, "#,##0.00_);[Red](#,##0.00)", L::nlPlain, 2, true},
+        {-1234.5, "#,##0.00_);[Red](#,##0.00)", L::nlOther, 0, false},   // brackets, not a minus
         {1.5, "0.0#", L::nlPlain, 1, false},
         {1.25, "0.0#", L::nlPlain, 2, false},
         {1.5, ".00", L::nlPlain, 2, false},
@@ -300,7 +300,13 @@ TEST(SheetNumberFormatGrammar, LooksOfTheGridTypes) {
         {5, "@", L::nlGeneral, 0, false},
         {5, "G/通用格式", L::nlGeneral, 0, false},
         {-1234.5, "#,##0.00_ ;[Red]\\-#,##0.00\\ ", L::nlPlain, 2, true},
-        {-5, "General;(General)", L::nlGeneral, 0, false},
+        {-5, "General;(General)", L::nlOther, 0, false},
+        {-5, "General;-General", L::nlGeneral, 0, false},
+        {-5, "0.0;(0.0)", L::nlOther, 0, false},
+        {-5, "0.0;0.0", L::nlOther, 0, false},   // no sign at all
+        {-5, "0.0;0.0-", L::nlOther, 0, false},
+        {-5, "0.0;-0.0", L::nlPlain, 1, false},
+        {5, "0.0;(0.0)", L::nlPlain, 1, false},
         {44197, "yyyy-mm-dd", L::nlDate, 0, false},
         {1.5, "[h]:mm:ss", L::nlDate, 0, false},
         {0.5, ".00", L::nlOther, 0, false},

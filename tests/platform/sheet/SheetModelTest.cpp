@@ -60,7 +60,9 @@ TEST(SheetNumberFormat, LooksTheGridTypesShowAlike) {
         {1, "General_)", L::nlGeneral, 0, false},
         {1, "\"No. \"General", L::nlOther, 0, false},
         {96.5425, "$#,##0.000", L::nlPlain, 3, true},
-        {-6.552, "\"$\"#,##0.00_);(\"$\"#,##0.00)", L::nlPlain, 2, true},
+        {6.552, "\"$\"#,##0.00_);(\"$\"#,##0.00)", L::nlPlain, 2, true},
+        {-6.552, "\"$\"#,##0.00_);(\"$\"#,##0.00)", L::nlOther, 0, false},   // in brackets
+        {-6.552, "\"$\"#,##0.00_);-\"$\"#,##0.00", L::nlPlain, 2, true},
         {-6.552, "\"$\"#,##0.00_);(#,##0.00)", L::nlOther, 0, false},
         {12.5, "[$¥-804]#,##0.00", L::nlPlain, 2, true},
         {12.5, "0.00", L::nlPlain, 2, false},
