@@ -117,6 +117,45 @@ int SignificantDecimals(std::u16string_view S) {
     return int(end - dot - 1);
 }
 
+// The code that shows a number typed into a text cell as it was typed, which is what the grid
+// shows: General where that shows it so, else its decimals (their zeros kept) and its grouping;
+// a text no such code shows alike (leading zeros, a plus, an exponent) stays a text.
+// Whether General shows a typed number as it stands: a minus, no leading zero, decimals ending
+// in a digit other than zero, at most 15 significant digits, at least 1E-09. The usual number
+// is told so without being read.
+bool GeneralAsTyped(std::u16string_view S) {
+    if (!S.empty() && S[0] == u'-') S.remove_prefix(1);
+    const size_t point = S.find(FormatSettings.DecimalSeparator);
+    const std::u16string_view whole = S.substr(0, point);
+    const std::u16string_view part = point == S.npos ? std::u16string_view() : S.substr(point + 1);
+    auto digits = [](std::u16string_view D) {
+        return std::all_of(D.begin(), D.end(), [](char16_t C) { return C >= u'0' && C <= u'9'; });
+    };
+    if (whole.empty() || !digits(whole) || !digits(part) || (whole.size() > 1 && whole[0] == u'0')) return false;
+    if (point != S.npos && (part.empty() || part.back() == u'0')) return false;
+    const bool zero = whole == u"0";
+    const size_t leading = zero ? std::min(part.find_first_not_of(u'0'), part.size()) : 0;
+    return (zero ? part.size() - leading : whole.size() + part.size()) <= 15 && leading <= 8;
+}
+
+WideString TypedNumberCode(const WideString& Text) {
+    const WideString typed = Trim(Text);
+    if (GeneralAsTyped(typed)) return u"General";
+    double v = 0;
+    if (!ReadGroupedNumber(typed, v)) return u"@";
+    // The text in the sheet's separators, as the codes show it.
+    std::string shown = WideToUtf8(typed);
+    for (char& c : shown) {
+        if (char16_t(c) == FormatSettings.DecimalSeparator) c = '.';
+        else if (char16_t(c) == FormatSettings.ThousandSeparator) c = ',';
+    }
+    if (FormatSheetNumber(v, "General") == shown) return u"General";
+    const size_t point = shown.find('.');
+    std::string code = shown.find(',') != std::string::npos ? "#,##0" : "0";
+    if (point != std::string::npos && point + 1 < shown.size()) code += "." + std::string(shown.size() - point - 1, '0');
+    return FormatSheetNumber(v, code) == shown ? Utf8ToWide(code) : WideString(u"@");
+}
+
 // ----- Values of the application's members ------------------------------------------------------
 
 int32_t HorzOf(TAlignment A) {
@@ -505,8 +544,8 @@ WideString TGridExport::NumberFormat(TCellInfo* Cell, Integer Row, Integer Col, 
         const int n = trim ? SignificantDecimals(Format(u"%.*f", {places, v})) : int(places);
         f = (Cell->GetThousandSeparators() ? u"#,##0" : u"0") + (n > 0 ? u"." + zeros(n) : WideString()) + u"%";
     } else if (vt == vtString) {
-        // A text that is a number shows as typed: as General shows it.
-        f = u"General";
+        // A number typed in a text cell shows as typed.
+        f = formula || blank ? WideString(u"General") : TypedNumberCode(Text);
     } else {
         if (blank || IsCardinalText(ansi) || IsIntegerText(ansi)) f = base + u"_ ";
         else f = base + u"." + zeros(DecimalPlaces(Text)) + u"_ ";

@@ -91,6 +91,29 @@ TEST_F(SpreadsheetFormats, DatesCurrenciesAndGeneralNumbersLeaveAsTheyShow) {
     }
 }
 
+// A number typed into a text cell shows as typed, and leaves so: a number under a code that
+// shows its decimals and grouping as typed, a text where no code would (leading zeros).
+TEST_F(SpreadsheetFormats, ANumberTypedInATextCellLeavesAsItShows) {
+    const struct {
+        const char16_t* Typed;
+        const char* Sheet;   // openpyxl's value and code
+    } cases[] = {
+        {u"1.50", "1.5\t0.00"},         {u"1,234.50", "1234.5\t#,##0.00"}, {u"-0.10", "-0.1\t0.00"},
+        {u"2.5", "2.5\tGeneral"},       {u"1200", "1200\tGeneral"},        {u"007", "'007'\t@"},
+    };
+    const auto n = Integer(std::size(cases));
+    Grid->SetRows(1);
+    Grid->SetCols(n);
+    for (Integer i = 0; i < n; ++i) Cell(0, i)->SetText(cases[i].Typed);
+    const std::string file = File("typed.xlsx");
+    ASSERT_TRUE(Grid->ExportToExcel(Utf8ToWide(file), nullptr)) << WideToUtf8(Grid->GetLastExchangeError());
+    auto m = Values(file);
+    for (Integer i = 0; i < n; ++i) EXPECT_EQ(m[SheetCellLabel(0, i)], cases[i].Sheet) << WideToUtf8(cases[i].Typed);
+    Grid->Clear();
+    ASSERT_TRUE(Grid->ImportFromExcel(Utf8ToWide(file), nullptr));
+    for (Integer i = 0; i < n; ++i) EXPECT_EQ(Grid->CellDisplayText(0, i), cases[i].Typed);
+}
+
 // An empty cell leaves with the number format a number typed into it would show through, so
 // that the spreadsheet takes such a number as a number; others stay text cells.
 TEST_F(SpreadsheetFormats, EmptyCellsLeaveWithTheirNumberLook) {
