@@ -123,15 +123,39 @@ def expected_xlsx(path):
 
 
 def cached_xlsx(path, keys):
-    """The results the workbook stored for the formulas at keys, as openpyxl reads them."""
+    """The results the workbook stored for the formulas at keys, as openpyxl reads them, with
+    their cells' number format codes, {key: (value, code)}; and whether those results are what
+    the workbook shows: not when it asks to be computed again as it opens."""
     import openpyxl
+    from openpyxl.utils.datetime import CALENDAR_MAC_1904, to_excel
     wb = openpyxl.load_workbook(path, data_only=True)
     ws = first_worksheet(wb)
+    date1904 = wb.epoch == CALENDAR_MAC_1904
     out = {}
     for r, c in keys:
-        v = ws.cell(row=r + 1, column=c + 1).value
-        out[(r, c)] = None if v is None or v == "" else v
-    return out
+        cell = ws.cell(row=r + 1, column=c + 1)
+        v = cell.value
+        dated = isinstance(v, (datetime.datetime, datetime.date, datetime.time, datetime.timedelta))
+        # A date's serial, as the book counts it: what the code shows it from.
+        serial = to_excel(v, wb.epoch) if dated else None
+        out[(r, c)] = (None if v is None or v == "" else v, cell.number_format, serial, date1904)
+    return out, not computed_on_load(path)
+
+
+def computed_on_load(path):
+    """Whether the workbook asks to be computed again as it opens (its calcPr says
+    fullCalcOnLoad; openpyxl takes that for granted when the element is there at all)."""
+    import zipfile
+    try:
+        with zipfile.ZipFile(path) as z:
+            for name in z.namelist():
+                if name.lower().endswith("workbook.xml"):
+                    m = re.search(rb"<(?:\w+:)?calcPr\b[^>]*\bfullCalcOnLoad=\"(1|true)\"", z.read(name))
+                    if m:
+                        return True
+    except Exception:
+        pass
+    return False
 
 
 def expected_xls(path):
@@ -149,6 +173,12 @@ def expected_xls(path):
         except Exception:
             return False
         return re.search(r"\[(h+|m+|s+)\]", re.sub(r'"[^"]*"', "", code.lower())) is not None
+
+    def code(cell):
+        try:
+            return book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+        except Exception:
+            return "General"
 
     cells = {}
     for r in range(sh.nrows):
@@ -170,16 +200,17 @@ def expected_xls(path):
                 v = xlrd.error_text_from_code.get(v, "#ERR")
             elif t == xlrd.XL_CELL_NUMBER and float(v).is_integer():
                 v = int(v)
-            # The number as stored beside it: a formula's result is compared with it.
-            cells[(r, c)] = (None, v, cell.value)
+            # The number as stored beside it: a formula's result is compared with it; the code
+            # the cell shows it through, and the book's date system.
+            cells[(r, c)] = (None, v, cell.value, code(cell), book.datemode == 1)
     return cells
 
 
 DATE_FORMATS = ["%Y-%m-%d", "%Y-%m-%d %H:%M:%S", "%Y-%m-%d %H:%M", "%Y/%m/%d", "%Y/%m/%d %H:%M:%S",
                 "%Y/%m/%d %H:%M", "%m/%d/%Y", "%d/%m/%Y", "%m/%d/%y", "%d/%m/%y", "%d/%m/%y %H:%M",
                 "%m/%d/%Y %H:%M", "%m/%d/%y %H:%M", "%m-%d-%y", "%m-%d-%Y", "%d %m %y", "%d-%b-%y", "%d-%b-%Y",
-                "%b-%y", "%d-%b", "%d %B %Y", "%B %d %Y", "%B %d, %Y", "%B, %Y", "%B %Y", "%H:%M:%S", "%H:%M", "%I:%M %p",
-                "%I:%M:%S %p", "%Y-%m-%dT%H:%M:%S"]
+                "%b-%y", "%d-%b", "%d %b %Y", "%d %B %Y", "%B %d %Y", "%B %d, %Y", "%B, %Y", "%B %Y", "%H:%M:%S", "%H:%M", "%I:%M %p",
+                "%I:%M:%S %p", "%Y-%m-%dT%H:%M:%S", "%Y-%m-%d %H:%M:%S.%f", "%H:%M:%S.%f"]
 CURRENCY = "$\u00a3\u00a5\u20ac"
 
 
@@ -204,8 +235,14 @@ def same_date(f, d, v):
     day = "%d" in f
     clock = "%H" in f or "%I" in f
     seconds = "%S" in f
+    fraction = "%f" in f
 
     def same_clock(t):
+        # A text with the milliseconds of its time (a date kept whole) shows them to the
+        # millisecond.
+        if fraction:
+            return (d.hour, d.minute, d.second, round(d.microsecond / 1000)) == \
+                (t.hour, t.minute, t.second, round(t.microsecond / 1000))
         # The time of day to the second it shows (fractions rounded), its seconds where shown.
         whole = datetime.datetime.combine(datetime.date(2000, 1, 1), t.replace(microsecond=0))
         if t.microsecond >= 500000:
@@ -233,6 +270,305 @@ def same_date(f, d, v):
     if year and (d.year % 100 if "%y" in f else d.year) != (moment.year % 100 if "%y" in f else moment.year):
         return False
     return (not month or d.month == moment.month) and (not day or d.day == moment.day) and (year or month or day)
+
+
+# --- What a formula's figure shows through its cell's number format ---------------------------
+
+def format_sections(code):
+    """The code's sections, split at ";" outside quotes, brackets and escapes."""
+    out, cur, i, quote, bracket = [], "", 0, False, False
+    while i < len(code):
+        ch = code[i]
+        if ch == "\\" and i + 1 < len(code) and not quote:
+            cur += code[i:i + 2]
+            i += 2
+            continue
+        if ch == '"':
+            quote = not quote
+        elif ch == "[" and not quote:
+            bracket = True
+        elif ch == "]" and not quote:
+            bracket = False
+        elif ch == ";" and not quote and not bracket:
+            out.append(cur)
+            cur = ""
+            i += 1
+            continue
+        cur += ch
+        i += 1
+    return out + [cur]
+
+
+def code_token(section, i):
+    """The token at i that number and date codes share, (kind, text, end): lit for what the code
+    shows as it is ("quoted", \\x, _x as a blank, [$symbol-locale] as its symbol), skip for
+    what it shows as nothing (*x fills, colours), elapsed ([h] [mm] [s]), condition ([>999]);
+    None where none starts."""
+    ch = section[i]
+    if ch == '"':
+        end = section.find('"', i + 1)
+        end = len(section) if end < 0 else end
+        return "lit", section[i + 1:end], end + 1
+    if ch == "\\":
+        return "lit", section[i + 1:i + 2], i + 2
+    if ch == "_":
+        return "lit", " ", i + 2
+    if ch == "*":
+        return "skip", "", i + 2
+    if ch != "[":
+        return None
+    end = section.find("]", i)
+    end = len(section) if end < 0 else end
+    inner = section[i + 1:end]
+    if inner.startswith("$"):
+        return "lit", inner[1:].split("-")[0], end + 1
+    if re.fullmatch(r"h+|m+|s+", inner.lower()):
+        return "elapsed", inner.lower(), end + 1
+    return ("condition" if inner[:1] in "<>=" else "skip"), inner, end + 1
+
+
+def format_tokens(section):
+    """(kind, text) tokens of one section: lit, digit (0 # ?), point, comma, percent, general,
+    and other (a date part, an exponent, a fraction, a condition), which this rendering
+    leaves to others."""
+    out, i = [], 0
+    while i < len(section):
+        ch = section[i]
+        low = section[i:].lower()
+        shared = code_token(section, i)
+        if shared:
+            kind, text, i = shared
+            if kind != "skip":
+                out.append(("lit" if kind == "lit" else "other", text))
+        elif low.startswith("general"):
+            out.append(("general", ""))
+            i += 7
+        elif ch in "0#?":
+            out.append(("digit", ch))
+            i += 1
+        elif ch == ".":
+            out.append(("point", ch))
+            i += 1
+        elif ch == ",":
+            out.append(("comma", ch))
+            i += 1
+        elif ch == "%":
+            out.append(("percent", ch))
+            i += 1
+        elif ch in "eE" and section[i + 1:i + 2] in ("+", "-"):
+            out.append(("other", ch))
+            i += 1
+        elif ch.lower() in "ymdhsab/@" or low.startswith("am/pm"):
+            out.append(("other", ch))
+            i += 1
+        else:
+            out.append(("lit", ch))
+            i += 1
+    return out
+
+
+def general_text(v):
+    """A number as General shows it: its 15 significant digits, plainly written."""
+    if v == 0:
+        return "0"
+    t = "%.15g" % v
+    if "e" in t and 1e-9 <= abs(v) < 1e15:
+        t = ("%.15f" % float(t)).rstrip("0").rstrip(".")
+    return t.upper()
+
+
+def shown_through(v, code):
+    """The text a number shows through a format code, as the spreadsheet application shows it;
+    None for what this rendering leaves to others (dates, exponents, fractions, conditions)."""
+    import decimal
+    sections = format_sections(code or "General")[:3]
+    if len(sections) == 1 or v > 0 or (v == 0 and len(sections) < 3):
+        section, minus = sections[0], v < 0
+    elif v < 0:
+        section, minus = sections[1], False
+    else:
+        section, minus = sections[2], False
+    tokens = format_tokens(section)
+    if any(k == "other" for k, _ in tokens):
+        return None
+    a = abs(v)
+    if any(k == "general" for k, _ in tokens):
+        body = general_text(v if minus else a)
+        return "".join(body if k == "general" else t for k, t in tokens if k in ("lit", "general"))
+    places = [i for i, (k, _) in enumerate(tokens) if k in ("digit", "point")]
+    if not places:
+        return ("-" if minus else "") + "".join(t for k, t in tokens if k in ("lit", "percent"))
+    first, last = places[0], places[-1]
+    # Texts between the digits place them among the digits: left to others.
+    if any(k in ("lit", "percent") for k, _ in tokens[first:last + 1]):
+        return None
+    point = next((i for i in range(first, last + 1) if tokens[i][0] == "point"), None)
+    whole = [t for k, t in tokens[first:point if point is not None else last + 1] if k == "digit"]
+    frac = [t for k, t in tokens[point + 1:last + 1] if k == "digit"] if point is not None else []
+    grouping = any(k == "comma" for k, _ in tokens[first:(point if point is not None else last + 1)])
+    scale = 0
+    for k, _ in tokens[last + 1:]:
+        if k != "comma":
+            break
+        scale += 1
+    a *= 100 ** sum(1 for k, _ in tokens if k == "percent")
+    a /= 1000 ** scale
+    d = decimal.Decimal("%.15g" % a).quantize(decimal.Decimal(1).scaleb(-len(frac)), rounding=decimal.ROUND_HALF_UP)
+    digits = ("{:f}".format(d)).split(".")
+    int_part, frac_part = digits[0], digits[1] if len(digits) > 1 else ""
+    if int_part == "0":
+        int_part = ""
+    # The places from the first "0" or "?" on show a digit or, "?", a blank where there is none.
+    need = len(whole) - next((i for i, t in enumerate(whole) if t in "0?"), len(whole))
+    if len(int_part) < need:
+        pads = whole[len(whole) - need:len(whole) - len(int_part)]
+        int_part = "".join("0" if t == "0" else " " for t in pads) + int_part
+    if grouping and int_part:
+        int_part = "{:,}".format(int(int_part)).rjust(len(int_part), "0") if int_part.strip("0") else int_part
+    frac_chars = list(frac_part)
+    for j in range(len(frac) - 1, -1, -1):
+        if frac_chars[j] != "0" or frac[j] == "0":
+            break
+        frac_chars[j] = "" if frac[j] == "#" else " "
+    number = int_part + ("." + "".join(frac_chars) if point is not None else "")
+    if minus and d != 0:
+        number = "-" + number
+    before = "".join(t for k, t in tokens[:first] if k in ("lit", "percent"))
+    after = "".join(t for k, t in tokens[last + 1:] if k in ("lit", "percent"))
+    text = before + number + after
+    if minus and d != 0 and before:
+        text = "-" + before + number[1:] + after
+    return text
+
+
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+          "November", "December"]
+DAYS = ["Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"]
+
+
+def date_tokens(section):
+    """(kind, text) tokens of a date or time section: lit, a run of one of y m d h s (minutes
+    told from months), ampm, frac (the digits after the seconds), elapsed ([h] [m] [s]); None
+    for what this rendering leaves to others."""
+    out, i = [], 0
+    while i < len(section):
+        ch, low = section[i], section[i:].lower()
+        shared = code_token(section, i)
+        if shared:
+            kind, text, i = shared
+            if kind == "condition":
+                return None
+            if kind != "skip":
+                out.append((kind, text))
+        elif low.startswith("am/pm") or low.startswith("a/p"):
+            n = 5 if low.startswith("am/pm") else 3
+            out.append(("ampm", section[i:i + n]))
+            i += n
+        elif ch.lower() in "ymdhs":
+            j = i
+            while j < len(section) and section[j].lower() == ch.lower():
+                j += 1
+            out.append((ch.lower(), section[i:j].lower()))
+            i = j
+        elif ch == "." and out and out[-1][0] in ("s", "elapsed") and section[i + 1:i + 2] == "0":
+            j = i + 1
+            while j < len(section) and section[j] == "0":
+                j += 1
+            out.append(("frac", str(j - i - 1)))
+            i = j
+        elif ch in "0#?@eE":
+            return None
+        else:
+            out.append(("lit", ch))
+            i += 1
+    # An "m" after an hour or before a second counts minutes.
+    for n, (k, t) in enumerate(out):
+        if k != "m":
+            continue
+        before = next((out[j][0] for j in range(n - 1, -1, -1) if out[j][0] != "lit"), "")
+        after = next((out[j][0] for j in range(n + 1, len(out)) if out[j][0] != "lit"), "")
+        if before in ("h", "elapsed") or after in ("s", "elapsed"):
+            out[n] = ("minute", t)
+    return out
+
+
+def date_shown(serial, code, date1904=False):
+    """The text a date, time or elapsed time (Serial, days in the book's date system) shows
+    through a date code, as the spreadsheet application shows it, the days of the 1900 system
+    before March 1900 and its 29 February included; None where this rendering cannot say (codes
+    of conditions or digits, a day before the first)."""
+    tokens = date_tokens(format_sections(code or "")[0])
+    if not tokens or serial is None or serial < 0:
+        return None
+    scale = 10 ** max([int(t) for k, t in tokens if k == "frac"] or [0])
+    ticks = round(serial * 86400 * scale)
+    days, whole = divmod(ticks // scale, 86400)
+    part = ticks % scale
+    if date1904:
+        day, weekday = datetime.date(1904, 1, 1) + datetime.timedelta(days=days), None
+    elif days == 60:
+        day, weekday = (1900, 2, 29), 2   # the day the 1900 system counts, a Wednesday to it
+    elif days == 0:
+        day, weekday = (1900, 1, 0), 5
+    else:
+        day, weekday = datetime.date(1899, 12, 31 if days < 60 else 30) + datetime.timedelta(days=days), None
+    if weekday is None:
+        weekday = day.weekday() if days >= 60 or date1904 else (days + 5) % 7
+    year, month, dom = (day.year, day.month, day.day) if isinstance(day, datetime.date) else day
+    twelve = any(k == "ampm" for k, _ in tokens)
+    hour = whole // 3600
+    out = []
+    for k, t in tokens:
+        if k == "lit":
+            out.append(t)
+        elif k == "y":
+            out.append("%02d" % (year % 100) if len(t) <= 2 else "%d" % year)
+        elif k == "m":
+            out.append(str(month) if len(t) == 1 else "%02d" % month if len(t) == 2 else
+                       MONTHS[month - 1][:3] if len(t) == 3 else MONTHS[month - 1][0] if len(t) == 5 else
+                       MONTHS[month - 1])
+        elif k == "d":
+            out.append(str(dom) if len(t) == 1 else "%02d" % dom if len(t) == 2 else
+                       DAYS[weekday][:3] if len(t) == 3 else DAYS[weekday])
+        elif k == "h":
+            h = (hour % 12 or 12) if twelve else hour
+            out.append(str(h) if len(t) == 1 else "%02d" % h)
+        elif k == "minute":
+            out.append(("%d" if len(t) == 1 else "%02d") % (whole // 60 % 60))
+        elif k == "s":
+            out.append(("%d" if len(t) == 1 else "%02d") % (whole % 60))
+        elif k == "frac":
+            out.append("." + ("%0*d" % (len(str(scale)) - 1, part))[:int(t)])
+        elif k == "ampm":
+            am = hour < 12
+            out.append(("AM" if am else "PM") if len(t) == 5 else ("A" if am else "P"))
+        elif k == "elapsed":
+            count = days * 86400 + whole
+            n = count // 3600 if t[0] == "h" else count // 60 if t[0] == "m" else count
+            out.append("%0*d" % (len(t), n))
+    return "".join(out)
+
+
+def figure_kind(shown, value, code, serial=None, date1904=False):
+    """None when the text the grid shows for a formula is what the workbook shows for its
+    stored result through the cell's number format, else "figure"; with what it shows. A date
+    or time comes with its serial, counted in the book's date system."""
+    if value is None:
+        return None, ""
+    if isinstance(value, bool):
+        want = "TRUE" if value else "FALSE"
+        return (None if shown.upper() == want else "figure"), want
+    if isinstance(value, (datetime.datetime, datetime.date, datetime.time, datetime.timedelta)):
+        want = date_shown(serial, code, date1904)
+        if want is None:
+            return cell_kind((None, value), shown) and "figure", value
+        return (None if re.sub(r"\s+", "", shown) == re.sub(r"\s+", "", want) else "figure"), want
+    if isinstance(value, str):
+        return (None if shown.replace("\r\n", "\n") == value.replace("\r\n", "\n") else "figure"), value
+    want = shown_through(float(value), code)
+    if want is None:
+        return None, ""
+    return (None if re.sub(r"\s+", "", shown) == re.sub(r"\s+", "", want) else "figure"), want
 
 
 def result_kind(want, result):
@@ -333,16 +669,31 @@ def compare_sheet(kind, rel, lines):
         why = unescape(lines[0][1]) if lines and len(lines[0]) > 1 else "no answer"
         return True, [("refused", why)] + facts
     got = {(int(l[1]), int(l[2])): unescape(l[3]) for l in lines[1:] if l[0] == "cell"}
+    shown = {(int(l[1]), int(l[2])): unescape(l[3]) for l in lines[1:] if l[0] == "shown"}
     results = {(int(l[1]), int(l[2])): (l[3], unescape(l[4]) if len(l) > 4 else "")
                for l in lines[1:] if l[0] == "result"}
+    kinds = {}
+    # A formula the grid computes shows its figure as the workbook shows the result it stored,
+    # through the cell's number format.
+    computed = [key for key in results if got.get(key, "").startswith("=")]
+    formulas = [key for key in want if want[key][0] == "formula" and key in results]
+    cached, shows = cached_xlsx(os.path.join(CORPUS, rel), formulas) if formulas and kind == "xlsx" else ({}, False)
+    for key in computed:
+        if kind == "xlsx":
+            value, code, serial, date1904 = cached.get(key, (None, "", None, False)) if shows else (None, "", None, False)
+        elif key in want:
+            value, serial, code, date1904 = want[key][1:5]
+        else:
+            continue
+        k, w = figure_kind(shown.get(key, ""), value, code, serial, date1904)
+        if k:
+            kinds.setdefault(k, []).append("%s%d %r, not %r" % (column_name(key[1]), key[0] + 1, shown.get(key, ""), w))
     # A formula the grid cannot compute arrives as the result the workbook stored: compared
     # with that result as the second reader reads it.
     stored = [key for key in want if want[key][0] == "formula" and key in results and not got.get(key, "").startswith("=")]
     if stored and kind == "xlsx":
-        cached = cached_xlsx(os.path.join(CORPUS, rel), stored)
         for key in stored:
-            want[key] = (None, cached.get(key))
-    kinds = {}
+            want[key] = (None, cached.get(key, (None, ""))[0])
     for key in sorted(set(want) | set(got)):
         g = got.get(key, "")
         if key in want and want[key][1] is None:
