@@ -594,8 +594,13 @@ def cell_kind(want, got):
         n = number_of(got)
         return None if n is not None and n == float(v) else "number"
     if isinstance(v, datetime.timedelta):
-        m = re.fullmatch(r"\s*(\d+):(\d\d)(?::(\d\d))?\s*", got)
-        secs = m and int(m.group(1)) * 3600 + int(m.group(2)) * 60 + int(m.group(3) or 0)
+        # To the second, or to the millisecond where the text shows its milliseconds.
+        m = re.fullmatch(r"\s*(\d+):(\d\d)(?::(\d\d)(\.\d+)?)?\s*", got)
+        if not m:
+            return "date"
+        secs = int(m.group(1)) * 3600 + int(m.group(2)) * 60 + int(m.group(3) or 0)
+        if m.group(4):
+            return None if round((secs + float(m.group(4))) * 1000) == round(v.total_seconds() * 1000) else "date"
         return None if secs == round(v.total_seconds()) else "date"
     if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
         # The date may stand among words of its format ("As of March 01, 2001").

@@ -1,6 +1,7 @@
 #include "SheetDates.h"
 
 #include <cmath>
+#include <string>
 
 #include "NumberFormat.h"
 #include "../rtl/DateTime.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr double kLastSerial = 2958466;   // 10000-01-01 in the 1900 system
 constexpr double kDays1904 = 1462;        // 1904-01-01 in the 1900 system
 constexpr const char* kElapsed = "[h]:mm:ss";
+constexpr const char* kElapsedFraction = "[h]:mm:ss.000";
 
 // The same to the millisecond, as far as a sheet's dates and times go.
 bool Same(double A, double B) { return std::fabs(A - B) < 0.5 / 86400000; }
@@ -75,7 +77,13 @@ bool ReadDateText(const WideString& Text, const std::string& Code, double& Seria
     double dateTime = 0;
     if (TryStrToDateTime(Text, dateTime) && SheetSerialOfDateTime(dateTime, Serial))
         return InBookSystem(Serial, Date1904);
-    return ReadSheetDate(text, kElapsed, Serial);
+    // An elapsed time, with the fraction of its last second where it has one.
+    const size_t point = text.rfind('.');
+    const bool fraction = point != std::string::npos && point + 1 < text.size() &&
+                          text.find_first_not_of("0123456789", point + 1) == std::string::npos;
+    if (!ReadSheetDate(fraction ? text.substr(0, point) : text, kElapsed, Serial)) return false;
+    if (fraction) Serial += std::stod("0" + text.substr(point)) / 86400;
+    return true;
 }
 
 bool ReadIsoDate(std::string_view Text, bool Date1904, double& Serial) {
@@ -122,8 +130,11 @@ WideString KeptDateText(double Serial, const std::string& Code, bool Date1904) {
     double back = 0;
     if (ReadSheetDate(shown, Code, back, Date1904) && Same(back, Serial)) return Utf8ToWide(shown);
     if (IsElapsed(Code)) {
-        const std::string full = FormatSheetNumber(Serial, kElapsed);
-        return ReadSheetDate(full, kElapsed, back) && Same(back, Serial) ? Utf8ToWide(full) : WideString();
+        for (const char* elapsed : {kElapsed, kElapsedFraction}) {
+            const WideString full = Utf8ToWide(FormatSheetNumber(Serial, elapsed));
+            if (ReadDateText(full, std::string(), back) && Same(back, Serial)) return full;
+        }
+        return {};
     }
     // The same moment in the 1900 system, whatever the book counts from.
     const double serial = Date1904 && Serial >= 1 ? Serial + kDays1904 : Serial;

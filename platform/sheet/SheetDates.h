@@ -20,7 +20,7 @@ bool SheetSerialOfDateTime(double DateTime, double& Serial);
 // The serial a date or time text means, counted in the 1900 or the 1904 date system: as Code
 // shows it, when Code is a date or time code that reads it, else as a date, a time, or both in
 // the process's settings (with milliseconds after the seconds), else as an elapsed time
-// ([h]:mm:ss). False for any other text.
+// ([h]:mm:ss, with milliseconds after the seconds). False for any other text.
 bool ReadDateText(const WideString& Text, const std::string& Code, double& Serial, bool Date1904 = false);
 
 // The serial (in the book's date system) of an ISO 8601 date, date and time ("T" between
@@ -30,8 +30,9 @@ bool ReadIsoDate(std::string_view Text, bool Date1904, double& Serial);
 
 // The text that keeps a workbook's date or time (Serial, counted in the book's date system)
 // under its date or time code: the text the code shows when it reads back as the same serial,
-// else the date and time in full (the process's settings; an elapsed time as [h]:mm:ss);
-// empty when no text keeps it (a day no calendar shows, an elapsed time with milliseconds).
+// else the date and time in full (the process's settings; an elapsed time as [h]:mm:ss,
+// with its milliseconds where it has them); empty when no text keeps it (a day no calendar
+// shows).
 WideString KeptDateText(double Serial, const std::string& Code, bool Date1904);
 
 }  // namespace tarvex

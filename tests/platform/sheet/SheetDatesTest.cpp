@@ -92,6 +92,7 @@ TEST(SheetDates, AKeptDateTextReadsBackAsItsSerial) {
         {4018.99999998843, "mm/dd/yyyy hh:mm:ss.000", false, u"1910-12-31 23:59:59.999"},
         {10.6320601851852, "[h]:mm", false, u"255:10:10"},
         {10.5, "[h]:mm:ss", false, u"252:00:00"},
+        {12345.6789, "[h]:mm:ss", false, u"296296:17:36.960"},
         {60, "yyyy-mm-dd", false, u"1900-02-29"},   // the code reads its own day back
         {60, "mmm-yy", false, u""},
         {-1, "yyyy-mm-dd", false, u""},
