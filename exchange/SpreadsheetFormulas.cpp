@@ -51,31 +51,24 @@ bool CallText(const WideString& Name, std::vector<WideString> Items, WideString&
     return true;
 }
 
-// How many cells a sheet reference text names ("B2", "A1:C3"); 0 when Item is no lone
-// reference.
-Int64 CellsNamed(const WideString& Item) {
-    const std::u16string_view t = TrimView(Item);
-    const size_t colon = t.find(u':');
-    Integer r1, c1, r2, c2;
-    if (!ParseFormulaReference(t.substr(0, colon), r1, c1)) return 0;
-    if (colon == t.npos) return 1;
-    if (!ParseFormulaReference(t.substr(colon + 1), r2, c2)) return 0;
-    return (Int64(std::abs(r2 - r1)) + 1) * (Int64(std::abs(c2 - c1)) + 1);
-}
-
-// A call of the grid's built-in Name with the sheet texts of its arguments, as the sheet
+// A call of the grid's built-in Name with the sheet texts of its arguments (Cells: for an
+// argument that is a lone reference, how many positions the grid reads there; -1 for any
+// other argument), as the sheet
 // formula that computes what the grid does: the sheet's function of the same name where it
 // computes alike, another form where the grid's differs (its AVG, MIN and MAX count an empty
 // or text cell as 0, its INT and MOD cut toward zero, its ATAN2 takes y first, its position
 // functions answer 0 for a text not found); false where the sheet computes nothing alike (the
 // grid's own conversions, a name the grid does not compute, a call of a count the function
 // does not take).
-bool SheetCall(const WideString& Name, std::vector<WideString> Items, WideString& Out) {
+bool SheetCall(const WideString& Name, std::vector<WideString> Items, std::vector<Int64> Cells, WideString& Out) {
     const WideString name = UpperCase(Trim(Name));
     const int builtIn = FindBuiltIn(WideToAnsi(name));
     if (builtIn < 0) return false;
     // A comma before ")" adds no argument.
-    if (!Items.empty() && TrimView(Items.back()).empty()) Items.pop_back();
+    if (!Items.empty() && TrimView(Items.back()).empty()) {
+        Items.pop_back();
+        Cells.pop_back();
+    }
     if (Items.size() < BuiltInMinArgs(builtIn) || Items.size() > BuiltInMaxArgs(builtIn)) return false;
     const auto arg = [&](size_t I) { return u"(" + Items[I] + u")"; };
     const auto call = [&](const WideString& Sheet, std::vector<WideString> Args, WideString& Text) {
@@ -122,11 +115,12 @@ bool SheetCall(const WideString& Name, std::vector<WideString> Items, WideString
         // The grid counts a cell holding no number as 0, where the sheet passes it over.
         std::vector<WideString> references;
         Int64 cells = 0, all = 0;
-        for (const WideString& item : Items) {
-            const Int64 n = CellsNamed(item);
-            all += n ? n : 1;
+        for (size_t i = 0; i < Items.size(); ++i) {
+            const Int64 n = Cells[i];
+            all += n < 0 ? 1 : n;
+            if (n < 0) continue;
             cells += n;
-            if (n) references.push_back(item);
+            references.push_back(Items[i]);
         }
         if (name == u"AVG") {
             WideString sum;
@@ -151,8 +145,12 @@ bool SheetCall(const WideString& Name, std::vector<WideString> Items, WideString
 struct TLevel {
     WideString Name;
     std::vector<WideString> Items;
+    std::vector<Int64> Cells;   // per item: the positions the grid reads of a lone reference, else -1
     WideString Text;
     std::vector<WideString> Spread;
+    std::vector<Int64> SpreadCells;
+    WideString Lone;           // the reference the argument began with, and the positions it reads
+    Int64 LoneCells = -1;
     bool Other = false;   // the argument holds more than blanks besides a spread range
 };
 
@@ -227,8 +225,12 @@ bool TSheetFormulaWriter::Write(const WideString& Formula, Integer Row, Integer 
     std::vector<TLevel> levels(1);
     // The rectangles a word names, when it is a reference or a range; false for a reference
     // the sheet cannot make.
-    auto rectangles = [&](std::u16string_view Word, std::vector<WideString>& Rects, bool& Reference) {
+    // Cells: per rectangle, the positions the grid reads there: a lone reference always gives
+    // an item; a range reads rows past the sheet as blanks and passes over columns past it.
+    auto rectangles = [&](std::u16string_view Word, std::vector<WideString>& Rects, std::vector<Int64>& Cells,
+                          bool& Reference) {
         Rects.clear();
+        Cells.clear();
         Reference = false;
         Integer top = 0, left = 0, bottom = 0, right = 0;
         bool any = false;
@@ -250,19 +252,24 @@ bool TSheetFormulaWriter::Write(const WideString& Formula, Integer Row, Integer 
         std::vector<TRun> rows, cols;
         if (!FRows.Runs(top, bottom, rows) || !FCols.Runs(left, right, cols)) return false;
         if ((single && (rows.empty() || cols.empty())) || rows.size() * cols.size() > kMaxFormula) return false;
+        const int64_t pastCols = FCols.FirstPast();
         for (const TRun& c : cols)
-            for (const TRun& r : rows)
+            for (const TRun& r : rows) {
                 Rects.push_back(r.First == r.Last && c.First == c.Last
                                     ? Label(r.First, c.First)
                                     : Label(r.First, c.First) + u":" + Label(r.Last, c.Last));
+                const int64_t readCols = std::max<int64_t>(0, std::min<int64_t>(c.Last, pastCols - 1) - c.First + 1);
+                Cells.push_back(single ? 1 : (int64_t(r.Last) - r.First + 1) * readCols);
+            }
         return !Rects.empty();
     };
     auto word = [&](std::u16string_view Raw) -> bool {
         TLevel& level = levels.back();
         const std::u16string_view core = TrimView(Raw);
         std::vector<WideString> rects;
+        std::vector<Int64> cells;
         bool reference = false;
-        if (!core.empty() && !rectangles(core, rects, reference)) return false;
+        if (!core.empty() && !rectangles(core, rects, cells, reference)) return false;
         if (!reference) {
             if (!core.empty() && !level.Spread.empty()) return false;
             level.Other = level.Other || !core.empty();
@@ -277,6 +284,10 @@ bool TSheetFormulaWriter::Write(const WideString& Formula, Integer Row, Integer 
         }
         if (rects.size() == 1) {
             if (!level.Spread.empty()) return false;
+            if (!level.Other && TrimView(level.Text).empty()) {
+                level.Lone = rects[0];
+                level.LoneCells = cells[0];
+            }
             level.Other = true;
             level.Text += rects[0];
             return true;
@@ -284,13 +295,24 @@ bool TSheetFormulaWriter::Write(const WideString& Formula, Integer Row, Integer 
         // Rectangles stand apart only as arguments of a call of their own.
         if (level.Name.empty() || level.Other || !level.Spread.empty()) return false;
         level.Spread = std::move(rects);
+        level.SpreadCells = std::move(cells);
         return true;
     };
     auto endArgument = [](TLevel& Level) {
-        if (!Level.Spread.empty()) Level.Items.insert(Level.Items.end(), Level.Spread.begin(), Level.Spread.end());
-        else Level.Items.push_back(Level.Text);
+        if (!Level.Spread.empty()) {
+            Level.Items.insert(Level.Items.end(), Level.Spread.begin(), Level.Spread.end());
+            Level.Cells.insert(Level.Cells.end(), Level.SpreadCells.begin(), Level.SpreadCells.end());
+        } else {
+            Level.Items.push_back(Level.Text);
+            Level.Cells.push_back(!Level.Lone.empty() && TrimView(Level.Text) == std::u16string_view(Level.Lone)
+                                      ? Level.LoneCells
+                                      : -1);
+        }
         Level.Text.clear();
         Level.Spread.clear();
+        Level.SpreadCells.clear();
+        Level.Lone.clear();
+        Level.LoneCells = -1;
         Level.Other = false;
     };
 
@@ -324,7 +346,7 @@ bool TSheetFormulaWriter::Write(const WideString& Formula, Integer Row, Integer 
             endArgument(done);
             WideString call;
             if (done.Name.empty()) call = u"(" + Joined(done.Items, 0, done.Items.size()) + u")";
-            else if (!SheetCall(done.Name, std::move(done.Items), call)) return false;
+            else if (!SheetCall(done.Name, std::move(done.Items), std::move(done.Cells), call)) return false;
             if (!levels.back().Spread.empty()) return false;
             levels.back().Text += call;
             levels.back().Other = true;

@@ -41,6 +41,8 @@ private:
         // would follow it in the grid: a range reaching past the data keeps its reach.
         bool Runs(Integer First, Integer Last, std::vector<TRun>& Out) const;
         Integer Count() const { return Integer(FIndex.size()); }
+        // The first sheet position past the grid's last.
+        int64_t FirstPast() const { return int64_t(FOffset) + FWritten + 1; }
 
     private:
         const std::vector<int32_t>& FIndex;

@@ -19,7 +19,8 @@ namespace {
 // Column A, read by the calls.
 const char16_t* const kValues[] = {u"2.5", u"-4", u"9", u"abc", u"", u"100", u"0.5", u"Hello World", u"12", u"-2.5"};
 
-// Every built-in (aliases too), and refusals where spreadsheets fail too. ATAN2(0,0) is left
+// Every built-in (aliases too), ranges reaching past the grid's rows and columns, and refusals
+// where spreadsheets fail too. ATAN2(0,0) is left
 // out: the grid fails with #DIV/0! as the workbooks' own program does, LibreOffice gives 0.
 const char16_t* const kCalls[] = {
     u"=PI()", u"=PI*2", u"=ABS(A2)", u"=POWER(A1,3)", u"=POWER(A3,0.5)", u"=CEILING(A1)", u"=CEILING(A10)",
@@ -36,6 +37,7 @@ const char16_t* const kCalls[] = {
     u"=SEARCH(\"WORLD\",A8)", u"=LEFT(A8,5)", u"=RIGHT(A8,5)", u"=MID(A8,7,3)", u"=COPY(A8,1,4)",
     u"=LOWER(A8)", u"=UPPER(A4)", u"=TEXT(A1)", u"=FLOATTOSTR(A6)", u"=INTTOSTR(A9)", u"=TRIM(\"  x y  \")",
     u"=VALUE(\"2.5\")+1", u"=STRTOFLOAT(\"1E3\")", u"=STRTOINT(\"42\")",
+    u"=MIN(A1:D1)", u"=MAX(A2:E2)", u"=AVG(A1:D1)", u"=AVG(A1:A200)", u"=MIN(C1)",
     u"=SQRT(A2)", u"=LN(0)", u"=LOG(8,1)", u"=ACOS(2)", u"=FACT(-1)", u"=MID(A8,0,1)", u"=1/0",
 };
 

@@ -160,7 +160,8 @@ wb.save(sys.argv[1] + "/presized.xlsx")
     EXPECT_EQ(m["Sheet1!B1.value"], "=SUM(A1:A100)");
     EXPECT_EQ(m["Sheet1!B2.value"], "=A1+C1");
     EXPECT_EQ(m["Sheet1!B3.value"], "=SUM(A1:D1)");
-    EXPECT_EQ(m["Sheet1!B4.value"], "=MIN(A2:CI2)");
+    // The grid reads the two columns it has; a blank among them counts 0, as the grid counts it.
+    EXPECT_EQ(m["Sheet1!B4.value"], "=MIN(A2:CI2,IF(COUNT(A2:CI2)<2,0,1E+308))");
     EXPECT_EQ(m["Sheet1!B1.cached"], "60");
 
     // The grid's own rows: past them the sheet goes on where the written rows end, below the
