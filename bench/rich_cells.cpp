@@ -6,9 +6,9 @@
 
 #include "bench/Viewport.h"
 #include "grid/GridRichCells.h"
-#include "grid/RichEditPool.h"
 #include "platform/user/Messages.h"
 #include "platform/user/ScrollBar.h"
+#include "richtext/RichEditPool.h"
 
 using namespace tarvex;
 using namespace tarvex::bench;

@@ -10,7 +10,6 @@
 #include "../grid/GridCellState.h"
 #include "../grid/GridExchangePart.h"
 #include "../grid/GridRichCells.h"
-#include "../grid/RichEditPool.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Files.h"
@@ -20,6 +19,7 @@
 #include "../platform/rtl/RtlConsts.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/user/Clipboard.h"
+#include "../richtext/RichEditPool.h"
 
 namespace tarvex {
 

@@ -47,20 +47,9 @@ WideString SInvalidDataType() { return u"无效的数据格式"; }
 WideString SLinkDataError() { return u"连接数据库时不可以加载数据。"; }
 WideString SDataSetUnidirectional() { return u"不可以在单向数据集上操作"; }
 WideString SFieldValueRequired() { return u"“%s”不能为空"; }
-WideString SLoadFromFileMenuCaption() { return u"从文件装载(&L)..."; }
-WideString SSaveToFileMenuCaption() { return u"保存到文件(&S)..."; }
 
-// Embedded rich text and OLE objects
+// Embedded OLE objects
 WideString SDuplicateOleName() { return u"名为 %s 的组件已经存在"; }
-WideString SUndoMenuCaption() { return u"撤销(&U)"; }
-WideString SCutMenuCaption() { return u"剪切(&T)"; }
-WideString SCopyMenuCaption() { return u"复制(&C)"; }
-WideString SPasteMenuCaption() { return u"粘贴(&P)"; }
-WideString SDeleteMenuCaption() { return u"删除(&D)"; }
-WideString SSelAllMenuCaption() { return u"全选(&A)"; }
-WideString SSuperscriptMenuCaption() { return u"上标(&R)"; }
-WideString SSubscriptMenuCaption() { return u"下标(&W)"; }
-WideString SInsertObjectMenuCaption() { return u"插入对象(&O)..."; }
 
 // Printing: preview, print dialog, progress
 WideString SPreviewFormCaption() { return u"打印预览"; }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "../platform/rtl/Types.h"
+// The rich text control's menu captions, which its own library defines.
+#include "../richtext/RichTextConsts.h"
 
 namespace tarvex {
 
@@ -53,20 +55,9 @@ WideString SInvalidDataType();
 WideString SLinkDataError();
 WideString SDataSetUnidirectional();
 WideString SFieldValueRequired();   // %s: the title of the column left empty
-WideString SLoadFromFileMenuCaption();
-WideString SSaveToFileMenuCaption();
 
-// Embedded rich text and OLE objects
+// Embedded OLE objects
 WideString SDuplicateOleName();
-WideString SUndoMenuCaption();
-WideString SCutMenuCaption();
-WideString SCopyMenuCaption();
-WideString SPasteMenuCaption();
-WideString SDeleteMenuCaption();
-WideString SSelAllMenuCaption();
-WideString SSuperscriptMenuCaption();
-WideString SSubscriptMenuCaption();
-WideString SInsertObjectMenuCaption();
 
 // Printing: preview, print dialog, progress
 WideString SPreviewFormCaption();

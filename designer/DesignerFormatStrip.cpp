@@ -9,7 +9,6 @@
 #include "../controls/RyxFlatEdit.h"
 #include "CellDesigner.h"
 #include "DropDownButton.h"
-#include "../grid/RyxRichEdit.h"
 #include "../grid/InplaceRichEdit.h"
 #include "../platform/rtl/Format.h"
 #include "../platform/rtl/NumberText.h"
@@ -20,6 +19,7 @@
 #include "../platform/user/User.h"
 #include "../platform/vcl/Menus.h"
 #include "../platform/vcl/StdCtrls.h"
+#include "../richtext/RyxRichEdit.h"
 
 namespace tarvex {
 

@@ -6,7 +6,6 @@
 #include "ChartObject.h"
 #include "OleDataObject.h"
 #include "OleFrame.h"
-#include "../grid/OleLinkInfo.h"
 #include "../platform/ole/OleDialogs.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Format.h"
@@ -17,6 +16,7 @@
 #include "../platform/user/GlobalMemory.h"
 #include "../platform/user/User.h"
 #include "../platform/user/VirtualKeys.h"
+#include "../richtext/OleLinkInfo.h"
 
 namespace tarvex {
 

@@ -31,7 +31,6 @@
 #include "GridSheetFile.h"
 #include "GridStructureSteps.h"
 #include "PrintLink.h"
-#include "RichEditPool.h"
 #include "GridShape.h"
 #include "GridSizing.h"
 #include "RyxGrid.h"
@@ -47,6 +46,7 @@
 #include "../platform/vcl/ModuleBitmaps.h"
 #include "../platform/vcl/Pictures.h"
 #include "../platform/vcl/Timer.h"
+#include "../richtext/RichEditPool.h"
 
 namespace tarvex {
 

@@ -9,10 +9,10 @@
 #include "InplaceMemo.h"
 #include "InplaceRichEdit.h"
 #include "ObjectAnchor.h"
-#include "RichEditPool.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/user/User.h"
+#include "../richtext/RichEditPool.h"
 
 namespace tarvex {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "InplaceLines.h"
-#include "RichEditPool.h"
+#include "../richtext/RichEditPool.h"
 
 namespace tarvex {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../cells/RyxConsts.h"
+#include "RichTextConsts.h"
 #include "RyxRichEdit.h"
 #include "../platform/rtl/Exceptions.h"
 #include "../platform/rtl/Files.h"

@@ -753,7 +753,7 @@ void TRyxCustomRichEdit::ReplaceDialogReplace(TObject* Sender) {
 
 // --- Objects --------------------------------------------------------------------------------------------
 
-// The object operations are in grid/RichEditObjects.cpp.
+// The object operations are in richtext/RichEditObjects.cpp.
 
 // --- Printing ---------------------------------------------------------------------------------------------
 

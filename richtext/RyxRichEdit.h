@@ -1,6 +1,11 @@
 // The rich text control over the rich edit window class: character and paragraph format
 // objects, the line list that streams rich or plain text, conversion formats by file
 // extension, the built-in context menu, find and replace, and printing.
+// richtext/ holds the control and what it needs of its own (its object links, its pool of
+// hidden controls that measure and draw rich cells, its captions) over the class library and
+// platform/richedit, the window class and RTF reader it wraps; the grid uses it and it uses
+// nothing of the grid. The folder is not named richedit so that the control and the window
+// class it wraps, and their libraries, are never taken for each other.
 #pragma once
 
 #include <functional>
@@ -677,7 +682,7 @@ public:
     /// Replaces the next match, or every match with frReplaceAll, of the replace dialog Sender.
     void ReplaceDialogReplace(TObject* Sender);
 
-    // --- Objects in the text (grid/RichEditObjects.cpp) -----------------------------------------
+    // --- Objects in the text (richtext/RichEditObjects.cpp) -------------------------------------
     /// Lets the user insert a new object, or one from a file, at the selection.
     /// \return false when cancelled or objects are not allowed.
     bool InsertObjectDialog();

@@ -26,7 +26,6 @@
 #include <string>
 
 #include "cells/CellInfo.h"
-#include "grid/RyxRichEdit.h"
 #include "gif/GIFImage.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Headless.h"
@@ -38,6 +37,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Pictures.h"
+#include "richtext/RyxRichEdit.h"
 
 using namespace tarvex;
 

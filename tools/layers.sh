@@ -54,7 +54,9 @@ SYSTEM = {
     "gif": ["platform/vcl"],
     # The support controls stand on the class library alone; the grid reaches down to them.
     "controls": ["platform/vcl"],
-    **{f: [g for g in GROUP if g != f] + ["gif", "controls"] + PLATFORM_ALL for f in GROUP},
+    # The rich text control wraps the rich edit window class; the grid's rich cells use it.
+    "richtext": ["platform/vcl", "platform/richedit", "platform/ole"],
+    **{f: [g for g in GROUP if g != f] + ["gif", "controls", "richtext"] + PLATFORM_ALL for f in GROUP},
     # The objects placed on a grid (OLE objects, user controls, charts): the grid makes them
     # through the maker parts/ installs and reaches them through grid/GridObjectsLink.h, so
     # the grid includes nothing of them.

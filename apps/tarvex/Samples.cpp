@@ -21,7 +21,6 @@
 #include "exchange/ViewBlobForm.h"
 #include "gif/GIFImage.h"
 #include "grid/GridRichCells.h"
-#include "grid/RichEditPool.h"
 #include "platform/db/SampleDatabase.h"
 #include "platform/gdi/ImageCodecs.h"
 #include "platform/gdi/Printers.h"
@@ -42,6 +41,7 @@
 #include "platform/vcl/WindowPlacement.h"
 #include "print/RyxPreview.h"
 #include "print/RyxPrint.h"
+#include "richtext/RichEditPool.h"
 
 namespace tarvex::samples {
 

@@ -10,7 +10,6 @@
 #include "designer/CellDesignerFixture.h"
 #include "designer/ColorPalette.h"
 #include "designer/DropDownButton.h"
-#include "grid/RyxRichEdit.h"
 #include "grid/InplaceRichEdit.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/rtl/Streams.h"
@@ -19,6 +18,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ToolBar.h"
+#include "richtext/RyxRichEdit.h"
 
 using namespace tarvex;
 using tarvex::testing::ShownDesignerTest;

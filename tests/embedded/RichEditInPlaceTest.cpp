@@ -2,7 +2,7 @@
 // the text scrolls or changes above it), with the tool bar in the border space of the
 // control's form, left by Esc or a click into the text, and what they changed written into
 // the text.
-#include "RichEditFixture.h"
+#include "richtext/RichEditFixture.h"
 
 #include <cstring>
 

@@ -9,10 +9,10 @@
 #include "columns/RyxColumn.h"
 #include "grid/GridRichCells.h"
 #include "grid/InplaceRichEdit.h"
-#include "grid/RichEditPool.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Graphics.h"
+#include "richtext/RichEditPool.h"
 
 namespace tarvex {
 namespace {

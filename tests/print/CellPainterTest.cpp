@@ -16,12 +16,12 @@
 #include "grid/CellPainter.h"
 #include "grid/GridPaintSteps.h"
 #include "grid/GridRichCells.h"
-#include "grid/RichEditPool.h"
 #include "columns/RyxColumn.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/SQLiteDataSet.h"
 #include "platform/rtl/Strings.h"
 #include "platform/vcl/Pictures.h"
+#include "richtext/RichEditPool.h"
 
 namespace tarvex::test {
 

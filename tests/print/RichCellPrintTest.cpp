@@ -9,8 +9,8 @@
 #include "PdfTools.h"
 #include "PrintFixture.h"
 #include "grid/GridRichCells.h"
-#include "grid/RichEditPool.h"
 #include "platform/gdi/EmfRecords.h"
+#include "richtext/RichEditPool.h"
 
 namespace tarvex::test {
 namespace {

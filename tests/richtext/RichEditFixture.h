@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "grid/RyxRichEdit.h"
+#include "richtext/RyxRichEdit.h"
 #include "platform/backend/Headless.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Display.h"

@@ -1,8 +1,8 @@
 // Pools of hidden rich edits: lending, throw-away controls, reading rich bytes as text and
 // measuring heights.
-#include "embedded/RichEditFixture.h"
-#include "grid/RichEditPool.h"
+#include "RichEditFixture.h"
 #include "platform/rtl/Streams.h"
+#include "richtext/RichEditPool.h"
 
 namespace tarvex {
 namespace {
