@@ -12,7 +12,7 @@ failures=0
 # A tree whose folders include only downward.
 base() {
   rm -rf "$work/tree"
-  mkdir -p "$work/tree"/{platform/rtl,platform/gdi,platform/user,platform/vcl,gif,cells,grid,embedded,exchange,print,designer,tests/grid}
+  mkdir -p "$work/tree"/{platform/rtl,platform/gdi,platform/user,platform/vcl,platform/richedit,gif,cells,grid,richtext,embedded,exchange,print,designer,tests/grid}
   printf '#include "platform/rtl/Types.h"\n' >"$work/tree/platform/gdi/Dc.h"
   printf 'class TGrid : public TCustomControl {\npublic:\n    void Paint();\n};\n' >"$work/tree/grid/Grid.h"
   printf 'template <class T>\nclass TPrint\n    : public TComponent {\n};\nclass TGrid;\n' >"$work/tree/print/Print.h"
@@ -67,6 +67,10 @@ check grid/Bad.cpp '#include "exchange/GridFile.h"\n' 'grid/Bad.cpp:1: grid -> e
 check embedded/More.cpp '#include "../grid/Grid.h"\n' pass
 check grid/Bad.cpp '#include "../embedded/GridObjects.h"\n' 'grid/Bad.cpp:1: grid -> embedded'
 check exchange/More.cpp '#include "../embedded/GridObjects.h"\n' pass
+# The rich text control stands below the grid, on the class library and the rich edit window.
+check grid/More.cpp '#include "../richtext/RyxRichEdit.h"\n' pass
+check richtext/More.cpp '#include "../platform/richedit/RichEdit.h"\n#include "../platform/vcl/Forms.h"\n' pass
+check richtext/Bad.cpp '#include "../cells/RyxConsts.h"\n' 'richtext/Bad.cpp:1: richtext -> cells'
 check widgets/Widget.cpp '#include "grid/Grid.h"\n' 'widgets/: a folder of sources that tools/layers.sh does not place'
 
 # A member defined in a folder uses the folder of its class's header: a lower folder defining a
