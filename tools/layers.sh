@@ -7,12 +7,16 @@
 # of the installed headers. A member defined in a folder for a class declared in another
 # (`void TCustomRyxGrid::Paint() {` in embedded/) uses the folder of the class's header as an
 # include would: it must be one the defining folder may use, or an exception listed below with
-# its reason. Fails naming the file, the line and the edge that breaks a layer.
+# its reason. A member of a class of grid/, nested classes' included, is defined in grid/ or a
+# folder of the grid's own library (a folder grid/ may use), never above it, whatever the
+# layers let that folder include (the libraries above the grid are linked only by the programs
+# that use them; what they do for the grid they do through the parts it owns). Fails naming the
+# file, the line and the edge that breaks a layer. Needs no build: CI runs it first.
 # With a build tree, the object files say what the sources do not: a file that uses (calls,
 # reads, takes the type of) a name defined in a folder it may not use breaks the layers as an
-# include would, and a member of a class of grid/ defined outside grid/ breaks them too (the
-# libraries above the grid are linked only by the programs that use them; what they do for the
-# grid they do through the parts it owns). Fails naming the symbol and both files.
+# include would, and so does a member of a class of grid/ defined outside its library whose
+# definition the sources do not show as one (made by a macro, say). Fails naming the symbol and
+# both files.
 # Usage: tools/layers.sh [--graph | --members] [--build BUILD] [ROOT]
 #   --graph    prints which folders each folder includes (its direct edges) and checks nothing
 #   --members  prints, per folder, the classes of other folders it defines members of, how many
@@ -81,8 +85,8 @@ APPS = {
 
 ALLOWED = {**PLATFORM, **SYSTEM, **APPS}
 
-# Folders whose classes have every member defined in the folder itself, as the object files
-# show (--build).
+# Folders whose classes have every member defined in the folder itself or a folder it may use
+# (its own library), as the sources and, with --build, the object files show.
 CLOSED = ["grid"]
 
 # Members defined in a folder that may not use their class's folder, or outside a closed
@@ -180,14 +184,26 @@ def class_folders(root, folders):
 
 
 def member_definitions(root, rel):
-    """(line, class, member) of every member defined at namespace scope in the file."""
+    """(line, class, member) of every member defined at namespace scope in the file; a member of
+    a nested class is named from the outermost class (TGrid, TScroll::Line)."""
     with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as src:
         for number, line in enumerate(src, 1):
             if not line.strip() or line[0].isspace() or line.startswith(NOT_DEFINITION):
                 continue
             m = MEMBER.search(line)
             if m and not any(c in line[:m.start()] for c in "(="):
-                yield number, m.group(1), m.group(3)
+                yield number, m.group(1), (m.group(2)[2:] + "::" if m.group(2) else "") + m.group(3)
+
+
+def outside_closed(f, home, allowed):
+    """Whether folder f stands outside the library of home, a closed folder whose class it
+    defines a member of: the folders home may use build with it."""
+    return home in CLOSED and f != home and f not in allowed[home]
+
+
+def closed_text(cls, home, header):
+    return (f"a member of {cls} of {header}; a member of a class of {home}/ is defined in {home}/ or a "
+            f"folder it may use")
 
 
 def check_members(root, folders, allowed, problems):
@@ -218,6 +234,10 @@ def check_members(root, folders, allowed, problems):
                 problems.append(f"{rel}:{number}: {f} -> {owner} (defines {cls}::{member} of {header}) "
                                 f"breaks the layers; {f} may use only: {may}")
                 families[(f, cls, header, "against the layers")] += 1
+                continue
+            if outside_closed(f, owner, allowed):
+                problems.append(f"{rel}:{number}: defines {cls}::{member}, {closed_text(cls, owner, header)}")
+                families[(f, cls, header, f"outside {owner}/")] += 1
                 continue
             kinds["allowed"] += 1
             families[(f, cls, header, "allowed")] += 1
@@ -343,13 +363,9 @@ def check_symbols(root, build, folders, allowed, problems):
             continue
         (home, header), = classes[cls]
         for rel in sorted(defined[symbol]):
-            # The folders the closed one may use are one library with it.
-            if folder_of(rel) == home or folder_of(rel) in allowed[home]:
+            if not outside_closed(folder_of(rel), home, allowed) or (rel, cls) in MEMBER_EXCEPTIONS:
                 continue
-            if (rel, cls) in MEMBER_EXCEPTIONS:
-                continue
-            found.append((rel, symbol, f"{rel}: defines {{}}, a member of {cls} of {header}; a member of a "
-                                       f"class of {home}/ is defined in {home}/ or a folder it may use"))
+            found.append((rel, symbol, f"{rel}: defines {{}}, {closed_text(cls, home, header)}"))
     names = demangle(sorted({symbol for _, symbol, _ in found}))
     for rel, symbol, text in found:
         problems.append(text.format(names[symbol]))

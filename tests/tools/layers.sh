@@ -14,7 +14,8 @@ base() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree"/{platform/rtl,platform/gdi,platform/user,platform/vcl,platform/richedit,gif,cells,grid,richtext,embedded,exchange,print,designer,tests/grid}
   printf '#include "platform/rtl/Types.h"\n' >"$work/tree/platform/gdi/Dc.h"
-  printf 'class TGrid : public TCustomControl {\npublic:\n    void Paint();\n};\n' >"$work/tree/grid/Grid.h"
+  printf 'class TCellInfo {\npublic:\n    int Row() const;\n};\n' >"$work/tree/cells/CellInfo.h"
+  printf 'class TGrid : public TCustomControl {\npublic:\n    void Paint();\n    struct TScroll {\n        void Line(int By);\n    };\n};\n' >"$work/tree/grid/Grid.h"
   printf 'template <class T>\nclass TPrint\n    : public TComponent {\n};\nclass TGrid;\n' >"$work/tree/print/Print.h"
   printf '#include "platform/gdi/Dc.h"\n#include "gif/GIFImage.h"\n#include "cells/CellInfo.h"\n' >"$work/tree/grid/Grid.cpp"
   printf '#include "grid/Grid.h"\n#include "cells/CellInfo.h"\n' >"$work/tree/print/Print.cpp"
@@ -74,9 +75,16 @@ check richtext/Bad.cpp '#include "../cells/RyxConsts.h"\n' 'richtext/Bad.cpp:1: 
 check widgets/Widget.cpp '#include "grid/Grid.h"\n' 'widgets/: a folder of sources that tools/layers.sh does not place'
 
 # A member defined in a folder uses the folder of its class's header: a lower folder defining a
-# member of an upper folder's class breaks the layers; the other way is the layers' own.
-check print/PrintGrid.cpp '#include "grid/Grid.h"\nvoid TGrid::Print(int Copies) {\n    TGrid::Paint();\n}\n' pass
-check grid/Grid.cpp 'void TGrid::Paint() {}\nTGrid::~TGrid() = default;\n' pass
+# member of an upper folder's class breaks the layers; the other way is the layers' own. The
+# grid's classes keep their members in the grid's library (grid/ and the folders it may use):
+# a folder above it that defines one breaks the layers too.
+check print/PrintCells.cpp '#include "cells/CellInfo.h"\nint TCellInfo::Row() const {\n    return 0;\n}\n' pass
+check grid/Grid.cpp 'void TGrid::Paint() {}\nTGrid::~TGrid() = default;\nvoid TGrid::TScroll::Line(int By) {}\n' pass
+check cells/GridCells.cpp '#include "grid/Grid.h"\nvoid TGrid::TScroll::Line(int By) {}\n' pass
+check print/PrintGrid.cpp '#include "grid/Grid.h"\nvoid TGrid::Print(int Copies) {\n    TGrid::Paint();\n}\n' \
+  'print/PrintGrid.cpp:2: defines TGrid::Print, a member of TGrid of grid/Grid.h; a member of a class of grid/ is defined in grid/ or a folder it may use'
+check exchange/GridFile.cpp 'namespace tarvex {\nvoid TGrid::TScroll::Line(int By) {\n}\n}\n' \
+  'exchange/GridFile.cpp:3: defines TGrid::TScroll::Line, a member of TGrid of grid/Grid.h'
 check grid/Bad.cpp 'namespace tarvex {\n\nvoid TPrint::Paint(TCanvas* Canvas) {\n}\n' \
   'grid/Bad.cpp:3: grid -> print (defines TPrint::Paint of print/Print.h) breaks the layers'
 check cells/Bad.cpp 'template <class T>\nbool TPrint<T>::operator==(const TPrint& Other) const {\n' \
@@ -87,16 +95,21 @@ check grid/Bad.cpp 'TPrint<int>::~TPrint() {}\n' 'grid/Bad.cpp:1: grid -> print 
 # declared ahead (class TGrid;) is not placed by that.
 check grid/More.cpp 'void Paint() {\n    TPrint<int>::Paint(0);\n}\nconst int Pages = TPrint<int>::Count();\nstd::string_view Name();\n' pass
 check gif/More.cpp 'namespace tarvex::gif {\nvoid Palette::Load(int Size) {}\n}\n' pass
-check print/More.cpp 'void TGrid::Paint() {}\n' pass
 
 # --members names each family of members defined outside their class's folder.
 base
 printf 'void TGrid::Print() {}\nvoid TGrid::Preview() {}\n' >"$work/tree/print/PrintGrid.cpp"
+printf 'void TGrid::Cells() {}\n' >"$work/tree/cells/GridCells.cpp"
+printf 'int TCellInfo::Row() const { return 0; }\n' >"$work/tree/print/PrintCells.cpp"
 out=$("$root/tools/layers.sh" --members "$work/tree" 2>&1)
-grep -qF "print: 2 member(s) of TGrid (grid/Grid.h): allowed" <<<"$out" || {
-  echo "FAILED: --members printed: $out" >&2
-  failures=$((failures + 1))
-}
+for family in "print: 2 member(s) of TGrid (grid/Grid.h): outside grid/" \
+              "cells: 1 member(s) of TGrid (grid/Grid.h): allowed" \
+              "print: 1 member(s) of TCellInfo (cells/CellInfo.h): allowed"; do
+  grep -qF "$family" <<<"$out" || {
+    echo "FAILED: --members printed: $out" >&2
+    failures=$((failures + 1))
+  }
+done
 
 # With a build tree, the symbols of the object files: a tree whose grid/ includes nothing above
 # it may still define a grid member above grid/, or call from grid/ a name defined above it.
