@@ -165,12 +165,15 @@ void TCustomRyxGrid::WMGetDlgCode(TWMGetDlgCode& Message) {
     if (!((GetKeyState(VK_TAB) & 0x8000) && IsLastTabCell(FRow, FCol))) Message.Result |= DLGC_WANTTAB;
 }
 
-// A character typed on a closed cell opens the editor with it.
+// A character typed on a closed cell opens the editor with it; on a group header it may open
+// or close the group instead.
 void TCustomRyxGrid::WMChar(TWMChar& Message) {
     if (FFocusIndex < 0 || FFocusIndex >= GetCellCount()) {
         TCustomControl::WMChar(Message);
         return;
     }
+    if (!GetEditorMode() && FOutline.HeaderKey(static_cast<WideChar>(Message.CharCode()), GetRowByIndex(FFocusIndex)))
+        return;
     TCellInfo* cell = Cells(GetRowByIndex(FFocusIndex), GetColByIndex(FFocusIndex));
     if (cell && !cell->GetNeedDraw()) cell = Cells(cell->GetMergeRow(), cell->GetMergeCol());
     const WideChar ch = static_cast<WideChar>(Message.CharCode());

@@ -685,13 +685,15 @@ static TRect ExpandBox(const TRect& Cell) { return {Cell.Left + 4, Cell.Top + 4,
 void TCustomRyxGrid::Click() {
     TCustomControl::Click();
     if (ErrorRowCol(FRow, FCol)) return;
-    Integer state = 0, group = 0;
-    if (RowType(FRow, state, group) != 1 || FCol != group - 1) return;
-    const TRect box = ExpandBox(CellRect(FRow, FCol));
+    // The current cell is the heading's merged cell wherever in it the focus stands.
+    Integer r = FRow, c = FCol;
+    GetRealRowCol(r, c);
+    if (!FOutline.IsHeaderCell(r, c)) return;
+    const TRect box = ExpandBox(CellRect(r, c));
     TPoint now;
     GetCursorPos(now);
     now = ScreenToClient(now);
-    if (box.Contains(FMouse.FMouseDownPoint) && box.Contains(now)) ClickGroupHeader(FRow);
+    if (box.Contains(FMouse.FMouseDownPoint) && box.Contains(now)) ClickGroupHeader(r);
 }
 
 bool TCustomRyxGrid::TTitleSupport::AutoWidthAtBorder(const TPoint& P) {
@@ -709,8 +711,9 @@ void TCustomRyxGrid::DblClick() {
     GetCursorPos(p);
     p = ScreenToClient(p);
     if (TitleSupport().AutoWidthAtBorder(p) || ErrorRowCol(FRow, FCol)) return;
-    Integer state = 0, group = 0;
-    if (RowType(FRow, state, group) == 1 && FCol == group - 1) ClickGroupHeader(FRow);
+    Integer r = FRow, c = FCol;
+    GetRealRowCol(r, c);
+    if (FOutline.IsHeaderCell(r, c)) ClickGroupHeader(r);
 }
 
 }  // namespace tarvex

@@ -44,6 +44,22 @@ void TGridOutline::ClickGroupHeader(Integer ARow) {
     else ExpandNode(ARow);
 }
 
+bool TGridOutline::IsHeaderCell(Integer ARow, Integer ACol) const {
+    const TRowInfo* r = FGrid->GetRowInfo(ARow);
+    return FGrouped && r && !FGrid->ErrorRow(ARow) && r->RowType == 1 && ACol == r->GroupedCol - 1;
+}
+
+bool TGridOutline::HeaderKey(WideChar Key, Integer ARow) {
+    const TRowInfo* r = FGrid->GetRowInfo(ARow);
+    if (!FGrouped || !r || FGrid->ErrorRow(ARow) || r->RowType != 1) return false;
+    switch (Key) {
+        case u'+': ExpandNode(ARow); return true;
+        case u'-': CloseNode(ARow); return true;
+        case u' ': ClickGroupHeader(ARow); return true;
+    }
+    return false;
+}
+
 Integer TGridOutline::InternalExpandNode(Integer ARow, bool Expand) {
     const TRowInfo& head = *FGrid->GetRowInfo(ARow);
     const Integer level = head.RowType == 1 ? head.GroupedCol : -1;

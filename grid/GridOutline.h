@@ -44,6 +44,12 @@ public:
     bool Expanded(Integer ARow) const;
     void SetRowState(Integer ARow, bool Value);
     void ClickGroupHeader(Integer ARow);
+    // Whether ACol is the grouped column of the group header at ARow: the cell whose box and
+    // double click open and close the group.
+    bool IsHeaderCell(Integer ARow, Integer ACol) const;
+    // A character typed on a group header row: '+' opens the group, '-' closes it, a space
+    // opens or closes it. False when ARow is no header or the character none of these.
+    bool HeaderKey(WideChar Key, Integer ARow);
     void ExpandNode(Integer ARow);
     void CloseNode(Integer ARow);
     void ExpandAllNode() { SetAllNodes(true); }

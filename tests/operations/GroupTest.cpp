@@ -9,6 +9,7 @@
 #include "cells/RyxConsts.h"
 #include "grid/FormulaEngine.h"
 #include "grid/SheetInvariants.h"
+#include "platform/backend/Headless.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/OwnedList.h"
 #include "platform/rtl/Restore.h"
@@ -268,6 +269,57 @@ TEST_F(GroupTest, TwoLevelsOpenAndCloseLevelByLevel) {
     EXPECT_TRUE(Grid->Expanded(9));
     Grid->ClickGroupHeader(9);
     EXPECT_FALSE(Grid->Expanded(9));
+}
+
+// A person opens and closes one group on its heading: a click on the heading's box (also with
+// the focus in another column of the heading's merged cell, or in a frozen first column), a
+// double click anywhere on the heading, keypad + and -, and Space; a click beside the box only
+// moves the focus.
+TEST_F(GroupTest, AHeadingOpensAndClosesByItsBoxADoubleClickAndTheKeys) {
+    for (const Integer fixCols : {0, 1}) {
+        SCOPED_TRACE(fixCols);
+        SixRows();
+        Grid->SetFixColCount(fixCols);
+        Grid->SetFocusCell(0, 4);
+        ASSERT_TRUE(Grid->Group(u"1", -1, true));
+        headless::Pump();
+        const Integer h = 4;   // the heading of "b"
+        ASSERT_EQ(Grid->GetRowInfo(h)->RowType, 1);
+        const TRect cell = Grid->CellRect(h, 0);
+        const TPoint box{cell.Left + 8, cell.Top + 8}, beside{cell.Left + 40, cell.Top + 8};
+        headless::Click(Grid->GetHandle(), beside);
+        headless::Pump();
+        EXPECT_EQ(Grid->GetRow(), h);
+        EXPECT_FALSE(Grid->Expanded(h)) << "a click beside the box toggled the group";
+        headless::Click(Grid->GetHandle(), box);
+        headless::Pump();
+        EXPECT_TRUE(Grid->Expanded(h));
+        EXPECT_TRUE(Grid->GetRowInfo(h + 1)->Visible);
+        headless::Click(Grid->GetHandle(), box);
+        headless::Pump();
+        EXPECT_FALSE(Grid->Expanded(h));
+        headless::DoubleClick(Grid->GetHandle(), beside);
+        headless::Pump();
+        EXPECT_TRUE(Grid->Expanded(h));
+        struct TKey {
+            WORD Key;
+            bool Open;
+        };
+        for (const TKey k : {TKey{VK_SUBTRACT, false}, TKey{VK_SUBTRACT, false}, TKey{VK_ADD, true},
+                             TKey{VK_SPACE, false}, TKey{VK_SPACE, true}}) {
+            headless::PressKey(k.Key);
+            headless::Pump();
+            EXPECT_EQ(Grid->Expanded(h), k.Open) << "key " << k.Key;
+            EXPECT_FALSE(Grid->GetEditorMode());
+        }
+        // On a data row the keys type as ever.
+        Grid->SetFocusCell(h + 1, 2);
+        headless::PressKey(VK_ADD);
+        headless::Pump();
+        EXPECT_TRUE(Grid->GetEditorMode());
+        Grid->HideEditor();
+        Grid->CancelGroup();
+    }
 }
 
 TEST_F(GroupTest, CancelGroupRemovesTheGroupRowsAndShowsEveryRow) {
