@@ -19,6 +19,7 @@
 #include "SdlKeyboard.h"
 #include "XClient.h"
 #include "XClipboard.h"
+#include "../rtl/Restore.h"
 #include "../rtl/Strings.h"
 #include "../user/Cursors.h"
 #include "../user/Display.h"
@@ -129,6 +130,7 @@ public:
     void WindowDestroyed(HWND Wnd) override {
         TMemoryDisplay::WindowDestroyed(Wnd);
         if (FKeyboardWanted == Wnd) FKeyboardWanted = nullptr;
+        if (FNotRaised == Wnd) FNotRaised = nullptr;
         auto it = FWindows.find(Wnd);
         if (it == FWindows.end()) return;
         FById.erase(SDL_GetWindowID(it->second.Sdl));
@@ -187,10 +189,16 @@ public:
     void WindowActivated(HWND Wnd) override {
         auto it = FWindows.find(Wnd);
         if (it == FWindows.end() || !(SDL_GetWindowFlags(it->second.Sdl) & SDL_WINDOW_SHOWN)) return;
+        // Active because the window system gave it the keyboard (a window manager whose
+        // keyboard follows the pointer does so for every window the pointer crosses): the
+        // window stays where it is in the stack, and the keyboard where X put it.
+        if (FActivatedByWindowSystem) {
+            FNotRaised = Wnd;
+            return;
+        }
         // A window manager of the EWMH kind is asked to activate the window; any other, or
         // none, leaves the keyboard to us.
-        SDL_RaiseWindow(it->second.Sdl);
-        RaiseOwned(Wnd);
+        Raise(Wnd);
         KeyboardTo(Wnd);
     }
 
@@ -327,6 +335,15 @@ private:
         Uint64 MovedAt = 0;
     };
 
+    // The window comes to the front, with the windows it owns above it.
+    void Raise(HWND Wnd) {
+        if (FNotRaised == Wnd) FNotRaised = nullptr;
+        auto it = FWindows.find(Wnd);
+        if (it == FWindows.end()) return;
+        SDL_RaiseWindow(it->second.Sdl);
+        RaiseOwned(Wnd);
+    }
+
     // The tool windows and dialogs a window owns stay above it on the screen as in our own
     // order (no window manager keeps them there, and twm does not either): a window raised
     // over them would hide one that still takes the clicks meant for it.
@@ -426,7 +443,10 @@ private:
             if (HWND active = GetActiveWindow()) KeyboardTo(active);
             return;
         }
-        if (GetActiveWindow() != h && IsWindowEnabled(h)) SetActiveWindow(h);
+        if (GetActiveWindow() != h && IsWindowEnabled(h)) {
+            TRestore<bool> told(FActivatedByWindowSystem, true);
+            SetActiveWindow(h);
+        }
     }
 
     // Copies Rect (window coordinates) of what the window has drawn onto the screen.
@@ -524,6 +544,12 @@ private:
                         HWND to = !NeverActive(h) && IsWindowEnabled(h) ? h : GetActiveWindow();
                         if (to) KeyboardTo(to);
                     }
+                    // A window clicked comes to the front: one the click activates, and one
+                    // made active without rising (the keyboard followed the pointer onto it,
+                    // maybe in these very events). The active window stays as it is, below
+                    // a window of its own that a window manager may have put over it.
+                    if (down && !NeverActive(h) && IsWindowEnabled(h) && (h != GetActiveWindow() || h == FNotRaised))
+                        Raise(h);
                     // The press goes to the window the person sees under the pointer, whatever
                     // our own order of the windows says.
                     InputMouseButton(b, down, ScreenPoint(e.button.windowID, e.button.x, e.button.y), h);
@@ -595,6 +621,8 @@ private:
     std::map<HWND, TWin> FWindows;
     std::map<Uint32, HWND> FById;
     bool FFocusMoved = false;          // the keyboard moved in the events being handled
+    bool FActivatedByWindowSystem = false;   // activating the window X gave the keyboard to
+    HWND FNotRaised = nullptr;         // made active so, and not brought to the front since
     HWND FKeyboardWanted = nullptr;    // activated before it could take the keyboard
     TXExtents FExpectedFrame;          // the frame a window manager put around our last window shown
     std::map<int, SDL_Cursor*> FCursors;

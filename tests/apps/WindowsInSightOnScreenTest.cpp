@@ -1,0 +1,143 @@
+// Windows as a person meets them on a screen of 1280 x 1024, with no window manager and under
+// twm (whose keyboard follows the pointer): which window is in front, the sizes a person gives
+// them, and where the demo's windows open.
+#include <map>
+#include <memory>
+
+#include "ScreenSession.h"
+#include "exchange/ViewBlobForm.h"
+#include "gif/GIFImage.h"
+#include "cells/CellInfo.h"
+#include "platform/vcl/Pictures.h"
+
+namespace tarvex::test {
+namespace {
+
+using samples::TSampleForm;
+
+class WindowsInSight : public TScreenSession<1280, 1024> {
+protected:
+    void TearDown() override {
+        Forms.clear();
+        TScreenSession::TearDown();
+    }
+    TForm* NewForm(const char16_t* Caption, int X, int Y, int W, int H) {
+        Forms.push_back(std::make_unique<TForm>(nullptr));
+        TForm* f = Forms.back().get();
+        f->SetPosition(poDesigned);
+        f->SetCaption(Caption);
+        f->SetBounds(X, Y, W, H);
+        return f;
+    }
+    // The window of ours the person sees at each point of the screen, worked out once from the
+    // stacking order of the shown windows.
+    std::map<TXId, int> PointsInSight(const std::vector<TPoint>& Points) {
+        const std::vector<TXId> shown = Server.ShownClients();   // bottom first
+        std::vector<std::vector<int>> bounds;
+        for (TXId w : shown) bounds.push_back(Server.OuterBounds(w));
+        std::map<TXId, int> seen;
+        for (const TPoint& p : Points)
+            for (size_t k = shown.size(); k-- > 0;) {
+                const std::vector<int>& b = bounds[k];
+                if (p.X >= b[0] && p.X < b[0] + b[2] && p.Y >= b[1] && p.Y < b[1] + b[3]) {
+                    ++seen[shown[k]];
+                    break;
+                }
+            }
+        return seen;
+    }
+    // Every 8th pixel of the window's rectangle on the screen.
+    static std::vector<TPoint> Raster(const std::vector<int>& B) {
+        std::vector<TPoint> v;
+        for (int y = B[1]; y < B[1] + B[3]; y += 8)
+            for (int x = B[0]; x < B[0] + B[2]; x += 8) v.push_back({x, y});
+        return v;
+    }
+    // The demo's windows, each framed (under twm) and all of them where they stay.
+    void WaitForDemoWindows(const std::vector<TCustomForm*>& Shown) {
+        std::vector<std::vector<int>> last;
+        for (int i = 0, still = 0; i < 4000 && still < 40; ++i) {
+            Settle();
+            std::vector<std::vector<int>> now;
+            bool all = true;
+            for (TCustomForm* f : Shown) {
+                TRect r;
+                GetWindowRect(f->GetHandle(), r);
+                TXId x = 0;
+                for (TXId w : Server.ShownClients())
+                    if (Server.Bounds(w) == std::vector<int>{r.Left, r.Top, r.Width(), r.Height()}) x = w;
+                all = all && x && (GetParam() == wmNone || Server.Framed(x));
+                now.push_back(x ? Server.OuterBounds(x) : std::vector<int>{});
+            }
+            still = all && now == last ? still + 1 : 0;
+            last = now;
+            SDL_Delay(5);
+        }
+    }
+    static void StopTheLogo(TSampleForm* Invoice) {
+        using namespace samples::invoice;
+        if (auto* logo = dynamic_cast<TGIFImage*>(Invoice->Grid->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic()))
+            logo->SetAnimationSpeed(0);
+    }
+    static void CloseDemo(const samples::TDemoWindows& W) {
+        delete W.Ledger;
+        delete W.Worksheet;
+        delete W.Invoice;
+        Application()->SetMainForm(nullptr);
+    }
+
+    std::vector<std::unique_ptr<TForm>> Forms;
+};
+
+// A window comes to the front when the person clicks it or the program shows it, never because
+// the keyboard went to it: the pointer crossing a window under a window manager whose keyboard
+// follows it (twm's) makes that window active and leaves the one over it in front.
+TEST_P(WindowsInSight, AWindowRisesWhenClickedOrShownNotWhenTheKeyboardFollowsThePointer) {
+    if (GetParam() == wmTwm) {
+        WindowManager = Server.StartWindowManager();
+        ASSERT_GT(WindowManager, 0) << Server.Problem();
+    }
+    TForm* lower = NewForm(u"lower", 40, 40, 520, 420);
+    TForm* upper = NewForm(u"upper", 360, 300, 520, 420);
+    lower->Show();
+    upper->Show();
+    Settle();
+    const TXId xl = XWindowOf(lower), xu = XWindowOf(upper);
+    ASSERT_NE(xl, 0u);
+    ASSERT_NE(xu, 0u);
+    const TPoint both{450, 400}, lowerOnly{120, 200}, upperOnly{800, 650};
+    ClickAt(lowerOnly);
+    ASSERT_TRUE(KeyboardSettlesOn(xl));
+    EXPECT_EQ(Server.ClientAt(both.X, both.Y), xl) << "the window clicked did not come to the front";
+
+    // The pointer goes over the other window; the keyboard follows it there (without a window
+    // manager the test hands it over as such a window manager does).
+    Xdo({"mousemove", std::to_string(upperOnly.X), std::to_string(upperOnly.Y)});
+    if (GetParam() == wmNone) Server.SetFocus(xu);
+    ASSERT_TRUE(KeyboardSettlesOn(xu));
+    EXPECT_EQ(GetActiveWindow(), upper->GetHandle());
+    for (int i = 0; i < 40; ++i) {
+        Settle();
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(Server.ClientAt(both.X, both.Y), xl) << "the window the keyboard went to came to the front";
+
+    // A click on it brings it to the front.
+    ClickAt(upperOnly);
+    EXPECT_EQ(Server.ClientAt(both.X, both.Y), xu) << "the window clicked did not come to the front";
+
+    // A window the program shows comes up over the others.
+    TForm* shown = NewForm(u"shown", 300, 250, 300, 200);
+    shown->Show();
+    const TXId xs = XWindowOf(shown);
+    ASSERT_NE(xs, 0u);
+    EXPECT_EQ(Server.ClientAt(450, 400), xs);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowsInSight, ::testing::Values(wmNone, wmTwm),
+                         [](const ::testing::TestParamInfo<TWindowManager>& I) {
+                             return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
+                         });
+
+}  // namespace
+}  // namespace tarvex::test
