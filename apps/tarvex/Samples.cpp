@@ -801,20 +801,30 @@ void TSampleForm::ShowTotalsLikeTheirColumns() {
 }
 
 void TSampleForm::HoldClient(int Width, int Height) {
-    FClientHeld = {Width, Height};
-    FFrameHeld = GetWindowFrameExtents(GetHandle());
+    FClientHeld = {0, 0};   // the sizes below are the demo's own
     SetClientWidth(Width);
     SetClientHeight(Height);
+    FClientHeld = {Width, Height};
+    FFrameHeld = GetWindowFrameExtents(GetHandle());
 }
 
 void TSampleForm::Resize() {
     TForm::Resize();
     if (FClientHeld.X <= 0 || !HandleAllocated()) return;
     const TRect frame = GetWindowFrameExtents(GetHandle());
-    if (frame == FFrameHeld) return;
+    // What a frame come since took from the client: the window keeps its outer bounds.
+    const TPoint taken{frame.Left + frame.Right - FFrameHeld.Left - FFrameHeld.Right,
+                       frame.Top + frame.Bottom - FFrameHeld.Top - FFrameHeld.Bottom};
     FFrameHeld = frame;
-    SetClientWidth(FClientHeld.X);
-    SetClientHeight(FClientHeld.Y);
+    const TPoint client{GetClientWidth(), GetClientHeight()};
+    if (client == FClientHeld) return;
+    if (taken == TPoint{0, 0} || client != TPoint{FClientHeld.X - taken.X, FClientHeld.Y - taken.Y}) {
+        // Sized by the person or the window manager (a frame may have come unnoticed
+        // meanwhile): that size wins, now and when a frame comes later.
+        FClientHeld = {0, 0};
+        return;
+    }
+    HoldClient(FClientHeld.X, FClientHeld.Y);
     // The window was placed before a window manager framed it: the frame may take it past
     // the work area, and it moves back in, as when it was placed.
     const TRect bounds = GetBoundsRect(), kept = KeepInWorkArea(bounds, Screen()->GetWorkAreaRect());

@@ -134,6 +134,37 @@ TEST_P(WindowsInSight, AWindowRisesWhenClickedOrShownNotWhenTheKeyboardFollowsTh
     EXPECT_EQ(Server.ClientAt(450, 400), xs);
 }
 
+// The size the person or the window manager gives one of the demo's windows stays, also the
+// first one given after a window manager started late (as after a login) framed them.
+TEST_P(WindowsInSight, AGivenSizeWinsOverTheSizeTheDemoAskedAtItsStart) {
+    const samples::TDemoWindows w = samples::OpenDemoWindows();
+    StopTheLogo(w.Invoice);
+    Settle();
+    StartWindowManager();
+    WaitForDemoWindows({w.Invoice, w.Worksheet, w.Ledger});
+    const TXId x = XWindowOf(w.Invoice);
+    ASSERT_NE(x, 0u);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first size" : "second size");
+        const int width = run == 0 ? 400 : 520, height = run == 0 ? 300 : 360;
+        Xdo({"windowsize", std::to_string(x), std::to_string(width), std::to_string(height)});
+        std::vector<int> b;
+        for (int i = 0; i < 200; ++i) {
+            Settle();
+            SDL_Delay(5);
+            b = Server.Bounds(x);
+        }
+        EXPECT_EQ(b[2], width) << "the window went back to " << b[2] << "x" << b[3];
+        EXPECT_EQ(b[3], height);
+        TRect r;
+        GetWindowRect(w.Invoice->GetHandle(), r);
+        EXPECT_EQ(r.Width(), width) << "the form is not as large as its window";
+        EXPECT_EQ(r.Height(), height);
+    }
+    CloseDemo(w);
+    Settle();
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowsInSight, ::testing::Values(wmNone, wmTwm),
                          [](const ::testing::TestParamInfo<TWindowManager>& I) {
                              return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
