@@ -847,26 +847,50 @@ TDemoWindows OpenDemoWindows() {
     w.Ledger = new TSampleForm(Application(), TSampleForm::smLedger);
     TSampleForm* const invoice = w.Invoice;
     TSampleForm* const sheet = w.Worksheet;
+    TSampleForm* const ledger = w.Ledger;
     invoice->SetPosition(poDesigned);
     sheet->SetPosition(poDesigned);
+    ledger->SetPosition(poDesigned);
     const TRect work = Screen()->GetWorkAreaRect();
-    invoice->SetLeft(work.Left + 20);
-    invoice->SetTop(work.Top + 20);
-    w.Ledger->SetPosition(poDesigned);
-    // Side by side where the screen has room, else where they cover the least of the others.
+    constexpr int Margin = 20, Gap = 12;
     // The BLOB viewer, open since the ledger focused its first photo, stands at the work
-    // area's bottom-right corner above the ledger: the others keep clear of it too.
-    std::vector<TRect> placed{invoice->GetBoundsRect()};
-    if (frmViewBlob) placed.push_back(frmViewBlob->GetBoundsRect());
-    constexpr int Gap = 12;
-    TRect at = PlaceBesideOthers(sheet->GetWidth(), sheet->GetHeight(), placed, work, Gap);
-    sheet->SetBoundsRect(at);
-    placed.push_back(at);
-    at = PlaceBesideOthers(w.Ledger->GetWidth(), w.Ledger->GetHeight(), placed, work, Gap);
-    if (frmViewBlob) at = PlaceClearOf(at, frmViewBlob->GetBoundsRect(), work);
-    w.Ledger->SetBoundsRect(at);
-    w.Ledger->Show();
+    // area's bottom-right corner: the others keep clear of it where they can.
+    const TRect viewer = frmViewBlob ? frmViewBlob->GetBoundsRect() : TRect{};
+    const bool beside = work.Left + Margin + invoice->GetWidth() + Gap + sheet->GetWidth() <= work.Right;
+    if (beside) {
+        // Side by side where the screen has room, else where they cover the least of the others.
+        invoice->SetBoundsRect(KeepInWorkArea(
+            Bounds(work.Left + Margin, work.Top + Margin, invoice->GetWidth(), invoice->GetHeight()), work));
+        std::vector<TRect> placed{invoice->GetBoundsRect()};
+        if (frmViewBlob) placed.push_back(viewer);
+        TRect at = PlaceBesideOthers(sheet->GetWidth(), sheet->GetHeight(), placed, work, Gap);
+        sheet->SetBoundsRect(at);
+        placed.push_back(at);
+        at = PlaceBesideOthers(ledger->GetWidth(), ledger->GetHeight(), placed, work, Gap);
+        if (frmViewBlob) at = PlaceClearOf(at, viewer, work);
+        ledger->SetBoundsRect(at);
+    } else {
+        // Too narrow for the invoice and the worksheet side by side: the invoice, shown over the
+        // others, stands at the right, and the ledger and the worksheet at the left, the ledger
+        // at the top and the worksheet at the foot (over the ledger's last rows where the
+        // screen is short). The invoice covers their right parts, not their captions, the
+        // worksheet's buttons or the ledger's first columns.
+        invoice->SetBoundsRect(KeepInWorkArea(Bounds(work.Right - Margin - invoice->GetWidth(), work.Top + Margin,
+                                                     invoice->GetWidth(), invoice->GetHeight()),
+                                              work));
+        TRect at = KeepInWorkArea(Bounds(work.Left + Margin, work.Top + Margin, ledger->GetWidth(), ledger->GetHeight()), work);
+        if (frmViewBlob) at = PlaceClearOf(at, viewer, work);
+        ledger->SetBoundsRect(at);
+        sheet->SetBoundsRect(KeepInWorkArea(
+            Bounds(work.Left + Margin, at.Bottom + Gap, sheet->GetWidth(), sheet->GetHeight()), work));
+    }
+    // The viewer shows over the windows shown after it opened: it goes and comes back once they
+    // show, before the invoice, which is shown last so that it is the active one.
+    const bool viewing = frmViewBlob && frmViewBlob->GetVisible();
+    if (viewing) frmViewBlob->Hide();
+    ledger->Show();
     sheet->Show();
+    if (viewing) frmViewBlob->Show();
     invoice->Show();
     return w;
 }

@@ -121,10 +121,12 @@ private:
     std::string FDatabaseCopy;
 };
 
-// The demo's windows as it opens them on a screen: the invoice at the top left and the
-// worksheet beside it, or cascaded under it where the screen is too narrow. Both are shown,
-// the invoice last, so that it is the active one. The application owns them; the invoice is
-// its main form.
+// The demo's windows as it opens them on a screen: the invoice at the top left, the worksheet
+// and the ledger beside it; where the screen is too narrow for that, the invoice at the top
+// right over the ledger and the worksheet at the left, whose captions, buttons and first
+// columns stay in sight. The photo viewer of the ledger's focused record shows over the others
+// at the bottom-right corner. All are shown, the invoice last, so that it is the active one.
+// The application owns them; the invoice is its main form.
 struct TDemoWindows {
     TSampleForm* Invoice = nullptr;
     TSampleForm* Worksheet = nullptr;

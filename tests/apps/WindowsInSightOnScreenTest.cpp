@@ -165,6 +165,46 @@ TEST_P(WindowsInSight, AGivenSizeWinsOverTheSizeTheDemoAskedAtItsStart) {
     Settle();
 }
 
+// Where the demo's windows cannot all stand side by side, none of them starts wholly hidden:
+// the photo viewer of the ledger's focused record shows whole, and the invoice shown over the
+// others leaves their captions, the worksheet's buttons and the ledger's first columns in sight.
+TEST_P(WindowsInSight, NoWindowOfTheDemoStartsHidden) {
+    if (GetParam() == wmTwm) {
+        WindowManager = Server.StartWindowManager();
+        ASSERT_GT(WindowManager, 0) << Server.Problem();
+    }
+    delete frmViewBlob;   // the viewer opens afresh with the ledger, as in a run of the demo
+    const samples::TDemoWindows w = samples::OpenDemoWindows();
+    StopTheLogo(w.Invoice);
+    ASSERT_NE(frmViewBlob, nullptr);
+    WaitForDemoWindows({w.Invoice, w.Worksheet, w.Ledger, frmViewBlob});
+    const std::vector<std::pair<TCustomForm*, const char*>> forms = {
+        {w.Invoice, "invoice"}, {w.Worksheet, "worksheet"}, {w.Ledger, "ledger"}, {frmViewBlob, "viewer"}};
+    for (const auto& [form, name] : forms) {
+        const TXId x = XWindowOf(form);
+        ASSERT_NE(x, 0u) << name;
+        const std::vector<TPoint> points = Raster(Server.OuterBounds(x));
+        const int seen = PointsInSight(points)[x];
+        EXPECT_GT(seen, 0) << "the " << name << " is wholly hidden";
+        if (form == frmViewBlob) {
+            EXPECT_EQ(seen, int(points.size())) << "the viewer is partly hidden";
+        }
+    }
+    // What a person reaches for first.
+    const TXId sheet = XWindowOf(w.Worksheet), ledger = XWindowOf(w.Ledger);
+    for (TButton* b : w.Worksheet->GroupButtons) {
+        TRect r;
+        GetWindowRect(b->GetHandle(), r);
+        EXPECT_EQ(Server.ClientAt(Centre(r).X, Centre(r).Y), sheet) << ToUtf8(b->GetCaption()) << " is hidden";
+    }
+    for (Integer c = 0; c < 2; ++c) {
+        const TRect title = CellOnScreen(w.Ledger->Grid, 0, c);
+        EXPECT_EQ(Server.ClientAt(Centre(title).X, Centre(title).Y), ledger) << "the ledger's column " << c << " is hidden";
+    }
+    CloseDemo(w);
+    Settle();
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowsInSight, ::testing::Values(wmNone, wmTwm),
                          [](const ::testing::TestParamInfo<TWindowManager>& I) {
                              return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
