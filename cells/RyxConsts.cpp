@@ -199,6 +199,18 @@ WideString SShowPageLineHint() { return u"显示分页线"; }
 WideString SPageLineMenu() { return u"分页线"; }
 WideString SHelpMenu() { return u"帮助(&H)"; }
 WideString SAboutMenu() { return u"关于(&A)..."; }
+WideString SKeysMenu() { return u"键盘操作(&K)..."; }
+WideString SGoToInspectorMenu() { return u"转到属性编辑器(&G)"; }
+WideString SDesignerKeys() {
+    return u"表格：方向键移动，Shift+方向键选择区域，直接输入编辑单元格，Enter 确认，Esc 取消；\r\n"
+           u"Shift+F10 或菜单键打开单元格菜单；Alt+带下划线的字母或 F10 打开菜单。\r\n"
+           u"F4：键盘在表格与属性编辑器之间切换（属性编辑器隐藏时先显示它）。\r\n"
+           u"F11：显示或隐藏属性编辑器，键盘留在表格中。\r\n"
+           u"属性编辑器中：↑↓ 选择属性，输入后 Enter 确认，Alt+↓ 打开取值列表（↑↓ 选择，Enter 选定，"
+           u"Esc 关闭），Ctrl+Tab 切换 Cell、Column、Grid、Report 页。\r\n"
+           u"Ctrl+O 打开，Ctrl+S 保存，Ctrl+I 导入，Ctrl+E 导出，Ctrl+C 复制，Ctrl+X 剪切，Ctrl+V 粘贴，"
+           u"Ctrl+M 合并，Ctrl+G 插入图片。";
+}
 WideString SCellStyleMenu() { return u"单元格格式..."; }
 WideString SColumnStyleMenu() { return u"列格式..."; }
 WideString SGetGridSizeFromPrinterMenu() { return u"获取打印机纸张"; }

@@ -436,6 +436,11 @@ public:
     void menInspectorClick(TObject* Sender);
     void menCutClick(TObject* Sender);
     void menAboutClick(TObject* Sender);
+    /// F4: the keyboard goes to the property window (shown first when hidden); F4 there
+    /// brings it back to the design.
+    void menGoToInspectorClick(TObject* Sender);
+    /// The keys of the designer and its property window, in a message box.
+    void menKeysClick(TObject* Sender);
     /// Save, or Save As without a file name: true once the design is in its file.
     bool SaveDesign();
     /// Whether to keep the changes: on leaving, apply them (apply-back mode) or save them;
@@ -462,9 +467,9 @@ public:
               *menInsertMoreCol = nullptr, *menAppendCol = nullptr, *menAddACol = nullptr, *menAddMoreCol = nullptr,
               *menDeleteRow = nullptr, *menDeleteCol = nullptr, *menAllFrame = nullptr, *menOutFrame = nullptr,
               *menNonFrame = nullptr, *menCellStyle = nullptr, *menColumnStyle = nullptr;
-    TMenuItem *menView = nullptr, *menInspector = nullptr, *menPageLine = nullptr;
+    TMenuItem *menView = nullptr, *menInspector = nullptr, *menGoToInspector = nullptr, *menPageLine = nullptr;
     TMenuItem *menInsert = nullptr, *menInsertGraphic = nullptr, *menInsertOle = nullptr;
-    TMenuItem *menHelp = nullptr, *menAbout = nullptr;
+    TMenuItem *menHelp = nullptr, *menKeys = nullptr, *menAbout = nullptr;
     /// The drop-down menus of the insert and append buttons, and the grid's pop-up menu.
     TPopupMenu *ppmInsertRow = nullptr, *ppmAppendRow = nullptr, *ppmInsertCol = nullptr, *ppmAppendCol = nullptr;
     TMenuItem *menInsertOneRow = nullptr, *menInsertRows = nullptr, *menAddOneRow = nullptr, *menAddRows = nullptr,

@@ -137,6 +137,7 @@ void TfrmDesign::CreateMenus() {
 
     menView = NewItem(this, root);
     menInspector = NewItem(this, menView, on(&TfrmDesign::menInspectorClick), ShortCut(VK_F11, {}));
+    menGoToInspector = NewItem(this, menView, on(&TfrmDesign::menGoToInspectorClick), ShortCut(VK_F4, {}));
     menPageLine = NewItem(this, menView, on(&TfrmDesign::menPageLineClick));
 
     menInsert = NewItem(this, root);
@@ -144,6 +145,7 @@ void TfrmDesign::CreateMenus() {
     menInsertOle = NewItem(this, menInsert, on(&TfrmDesign::menInsertOleClick));
 
     menHelp = NewItem(this, root);
+    menKeys = NewItem(this, menHelp, on(&TfrmDesign::menKeysClick));
     menAbout = NewItem(this, menHelp, on(&TfrmDesign::menAboutClick));
     MainMenu1->AttachTo(this);
 
@@ -448,6 +450,8 @@ void TfrmDesign::FormCreate(TObject*) {
              {menPageLine, SPageLineMenu()},
              {menHelp, SHelpMenu()},
              {menAbout, SAboutMenu()},
+             {menKeys, SKeysMenu()},
+             {menGoToInspector, SGoToInspectorMenu()},
              {menCellStyle, SCellStyleMenu()},
              {menColumnStyle, SColumnStyleMenu()},
              {menGetSizeFromPrinter, SGetGridSizeFromPrinterMenu()}})

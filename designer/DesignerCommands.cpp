@@ -501,6 +501,10 @@ void TfrmDesign::menInsertGraphicClick(TObject* Sender) { SelGraphic(Sender); }
 
 void TfrmDesign::menAboutClick(TObject*) { ShowAboutBox(); }
 
+void TfrmDesign::menKeysClick(TObject*) {
+    MessageBox(SDesignerKeys(), SHelp(), MB_OK | MB_ICONINFORMATION);
+}
+
 // --- Page lines and the inspector window ------------------------------------------------------------
 
 void TfrmDesign::btnPageLineClick(TObject*) { PostMessage(GetHandle(), CM_DESIGNERPAGELINE, 0, 0); }
@@ -530,6 +534,15 @@ void TfrmDesign::menInspectorClick(TObject*) {
     } else {
         frmInspForm->Hide();
     }
+}
+
+void TfrmDesign::menGoToInspectorClick(TObject*) {
+    if (RyxGrid1->GetEditorMode()) RyxGrid1->HideEditor();
+    if (!menInspector->GetChecked()) {
+        menInspector->SetChecked(true);
+        frmInspForm->Show();
+    }
+    frmInspForm->TakeKeyboard();
 }
 
 // --- Grid hooks -------------------------------------------------------------------------------------

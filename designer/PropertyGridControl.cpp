@@ -292,8 +292,25 @@ void TInspector::Edit1DblClick(TObject*) {
 
 // --- keyboard and mouse ---------------------------------------------------------------------------
 
-void TInspector::Edit1KeyDown(TObject*, WORD& Key, TShiftState) {
+void TInspector::Edit1KeyDown(TObject*, WORD& Key, TShiftState Shift) {
     if (HideProperties) return;
+    // Alt+Down and Alt+Up open and close a value's list, as on a combo box; while it is open
+    // the arrows choose in it, Enter takes the entry chosen and Esc closes it.
+    if ((Key == VK_DOWN || Key == VK_UP) && Shift == TShiftState{ssAlt}) {
+        if (Key == VK_DOWN && !DropDownShowing() && ComboPanel->GetVisible()) ComboBtnClick(this);
+        else if (DropDownShowing()) HideDropDown();
+        Key = 0;
+        return;
+    }
+    if (DropDownShowing()) {
+        const int count = LB1->GetItems()->GetCount(), at = LB1->GetItemIndex();
+        switch (Key) {
+            case VK_ESCAPE: HideDropDown(); Key = 0; return;
+            case VK_UP: LB1->SetItemIndex(std::max(0, at - 1)); Key = 0; return;
+            case VK_DOWN: LB1->SetItemIndex(std::min(count - 1, at + 1)); Key = 0; return;
+            default: break;
+        }
+    }
     switch (Key) {
         case VK_ESCAPE:
             Edit1->Perform(EM_UNDO, 0, 0);
@@ -313,6 +330,12 @@ void TInspector::Edit1KeyDown(TObject*, WORD& Key, TShiftState) {
 
 void TInspector::Edit1KeyPress(TObject*, WideChar& Key) {
     if (Key != u'\r') return;
+    if (DropDownShowing()) {
+        if (LB1->GetItemIndex() >= 0) LB1Click(this);
+        else HideDropDown();
+        Key = 0;
+        return;
+    }
     TProp* p = CurItem();
     if (p && p->DataType.Contains(dtHasEditor)) {
         EditBtnClick(this);

@@ -63,6 +63,14 @@ TfrmInspForm::TfrmInspForm(TComponent* AOwner, HWND ParentHandle) : TForm(AOwner
     GetFont()->SetSize(StrToIntDef(SInspectorFormFontSize(), 8));
     GetFont()->SetCharset(GetFont()->GetName() == u"宋体" ? 134 : 1);
 
+    // F4 goes back to the design, as F4 there came here.
+    SetKeyPreview(true);
+    OnKeyDown = [this](TObject*, WORD& Key, TShiftState Shift) {
+        if (Key != VK_F4 || !Shift.Empty() || !FParentHandle) return;
+        Key = 0;
+        ActiveInspector()->Deactivate();
+        SetActiveWindow(FParentHandle);
+    };
     OnShow = [this](TObject*) { Localize(); };
     OnResize = [this](TObject* Sender) { FormResize(Sender); };
     OnClose = [this](TObject*, TCloseAction& Action) {
@@ -86,6 +94,15 @@ void TfrmInspForm::CMShowingChanged(TMessage& Message) {
     if (!GetShowing()) return TForm::CMShowingChanged(Message);
     DoShow();
     ShowWindow(GetHandle(), SW_SHOWNOACTIVATE);
+}
+
+void TfrmInspForm::TakeKeyboard() {
+    if (!GetVisible()) return;
+    SetActiveWindow(GetHandle());
+    TInspector* i = ActiveInspector();
+    if (i->GetItemIndex() < 0 && i->GetCount() > 0) i->SetItemIndex(0);
+    if (TEditex* value = i->GetEdit(); value->GetVisible() && value->CanFocus()) value->SetFocus();
+    else if (i->CanFocus()) i->SetFocus();
 }
 
 TInspector* TfrmInspForm::ActiveInspector() const {

@@ -23,6 +23,10 @@ public:
     // The inspector of the page shown.
     TInspector* ActiveInspector() const;
 
+    // Takes the keyboard, on the value of the row chosen in the page shown; F4 gives it back to
+    // the window it belongs to.
+    void TakeKeyboard();
+
     // Writes the window's place and size; silent when the store cannot be written.
     void SaveLayout();
     // Reads them back (a value missing keeps the current one) and keeps the window on the screen.

@@ -204,7 +204,29 @@ void TfrmRyxPreview::CMDialogKey(TMessage& Message) {
     TForm::CMDialogKey(Message);
 }
 
+void TfrmRyxPreview::KeyDown(WORD& Key, TShiftState Shift) {
+    TForm::KeyDown(Key, Shift);
+    const bool ctrl = Shift == TShiftState{ssCtrl};
+    if (Key == 'P' && (ctrl || Shift == TShiftState{ssCtrl, ssShift})) {
+        Key = 0;
+        // Printing is the print button's, and only while that is enabled.
+        if (!ctrl) PageSetupClick();
+        else if (btnPrint->GetEnabled()) PrintClick();
+        return;
+    }
+    if (!ctrl) return;
+    switch (Key) {
+        case VK_HOME: FirstPage(); break;
+        case VK_PRIOR: PriorPage(); break;
+        case VK_NEXT: NextPage(); break;
+        case VK_END: LastPage(); break;
+        default: return;
+    }
+    Key = 0;
+}
+
 TfrmRyxPreview::TfrmRyxPreview(TComponent* AOwner) : TForm(AOwner) {
+    SetKeyPreview(true);
     SetCaption(SPreviewFormCaption());
     SetPrintFormFont(GetFont(), SPreviewFormFontName(), SPreviewFormFontSize());
     SetBounds(0, 0, 800, 600);

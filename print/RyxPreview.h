@@ -175,6 +175,10 @@ protected:
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     /// Esc closes the preview, as its exit button does.
     void CMDialogKey(TMessage& Message) override;
+    /// The tool bar's commands from the keyboard: Ctrl+P prints, Ctrl+Shift+P sets up the
+    /// page, Ctrl+Home, Ctrl+PgUp, Ctrl+PgDn and Ctrl+End show the first, the prior, the next
+    /// and the last page.
+    void KeyDown(WORD& Key, TShiftState Shift) override;
     /// \endcond
 
 private:

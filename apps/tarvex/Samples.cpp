@@ -717,7 +717,8 @@ void TSampleForm::AddGroupButtons() {
     strip->SetShape(bsBottomLine);
     strip->SetHeight(GroupStripHeight);
     strip->SetAlign(alTop);
-    const char16_t* captions[] = {u"按本列分组", u"全部展开", u"全部折叠", u"取消分组"};
+    // Alt and the letter press a button from the keyboard, the grid keeping the keyboard.
+    const char16_t* captions[] = {u"按本列分组(&G)", u"全部展开(&E)", u"全部折叠(&C)", u"取消分组(&U)"};
     const char16_t* hints[] = {u"按光标所在列的值\r\n把各行分组", u"展开全部分组", u"折叠全部分组", u"回到不分组的表"};
     int left = 6;
     for (int i = 0; i < 4; ++i) {
@@ -736,7 +737,7 @@ void TSampleForm::AddGroupButtons() {
     }
     PreviewButton = new TButton(this);
     PreviewButton->SetParent(this);
-    PreviewButton->SetCaption(u"打印预览");
+    PreviewButton->SetCaption(u"打印预览(&P)");
     PreviewButton->SetBounds(left + 12, 5, 80, 24);
     PreviewButton->SetTabStop(false);
     PreviewButton->OnClick = [this](TObject*) {
