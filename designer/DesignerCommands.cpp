@@ -381,17 +381,27 @@ bool GrowFor(Integer First, Integer Count, Integer Lines, const std::function<bo
 }  // namespace
 
 // The design is the user's to size: a paste larger than it makes it larger, rather than drop
-// what does not fit.
+// what does not fit. The lines added look like the last one, which the paste fills too, unless
+// a merged area on it would be repeated over them and hide what is pasted there.
 void TfrmDesign::btnPasteClick(TObject*) {
     Integer rows = 0, cols = 0;
     TCustomRyxGrid* g = RyxGrid1;
     if (g->GetRow() >= 0 && g->GetCol() >= 0 && g->ExchangePart().ClipboardTableSize(rows, cols)) {
+        auto plainLast = [g](bool Rows) {
+            const Integer last = (Rows ? g->GetRows() : g->GetCols()) - 1, across = Rows ? g->GetCols() : g->GetRows();
+            for (Integer k = 0; k < across; ++k) {
+                Integer r = Rows ? last : k, c = Rows ? k : last;
+                g->GetRealRowCol(r, c);
+                if (const TCellInfo* m = g->PeekCell(r, c); m && (m->GetRows() > 1 || m->GetCols() > 1)) return false;
+            }
+            return true;
+        };
         const bool taller = GrowFor(
             g->GetRow(), rows, g->GetRows(), [g](Integer R) { return g->GetRowHeight(R) > 0 && g->GetRowVisible(R); },
-            [g](Integer N) { g->AppendRow(N, false); });
+            [&](Integer N) { g->AppendRow(N, plainLast(true)); });
         const bool wider = GrowFor(
             g->GetCol(), cols, g->GetCols(), [g](Integer C) { return g->GetColWidth(C) > 0 && g->GetColVisible(C); },
-            [g](Integer N) { g->AppendCol(N, false); });
+            [&](Integer N) { g->AppendCol(N, plainLast(false)); });
         if (taller || wider) RefreshSize(this);
     }
     RyxGrid1->PasteFromClipBoard(false);

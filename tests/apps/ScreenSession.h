@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -30,6 +32,7 @@
 #include "grid/RyxGrid.h"
 #include "platform/backend/Backend.h"
 #include "platform/rtl/Strings.h"
+#include "platform/user/Clipboard.h"
 #include "platform/user/Display.h"
 #include "platform/user/MessageBox.h"
 #include "platform/user/Paint.h"
@@ -101,6 +104,18 @@ protected:
         Xdo(args);
     }
     void Type(const std::string& Utf8) { Xdo({"type", Utf8}); }
+    // Another program (xclip) takes the clipboard with Data as Target; we look until it holds it.
+    void XclipPuts(const std::string& Target, const std::string& Data) {
+        const std::string path = ::testing::TempDir() + "screen-xclip-" + std::to_string(getpid());
+        std::ofstream(path, std::ios::binary) << Data;
+        const DWORD before = GetClipboardSequenceNumber();
+        EXPECT_EQ(Server.Run({"xclip", "-selection", "clipboard", "-t", Target, "-i", path}), 0);
+        for (int i = 0; i < 300 && GetClipboardSequenceNumber() == before; ++i) {
+            Settle();
+            SDL_Delay(10);
+        }
+        std::remove(path.c_str());
+    }
 
     // With twm, it starts once our windows are placed and takes them into its frames (a test
     // that started it before finds it running).

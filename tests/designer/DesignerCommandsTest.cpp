@@ -144,6 +144,28 @@ TEST_F(DesignerCommands, APasteLargerThanTheDesignExtendsIt) {
     Clipboard()->Clear();
 }
 
+// The rows a paste adds look like the last row, which it fills too; a last row with a merged
+// area keeps its area to itself, so that nothing pasted is hidden under it.
+TEST_F(DesignerCommands, RowsAPasteAddsLookLikeTheLastRowUnlessItIsMerged) {
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "merged" : "plain");
+        Grid->SetRows(4);
+        Grid->SetCols(3);
+        for (Integer c = 0; c < 3; ++c) Grid->Cells(3, c)->GetFont()->SetSize(14);
+        if (merged) Grid->MergeCells(3, 1, 3, 2);
+        Clipboard()->SetAsText(u"a\tb\tc\r\nd\te\tf\r\ng\th\ti\r\n");
+        Grid->SetFocusCell(3, 0);
+        Design->btnPasteClick(nullptr);
+        ASSERT_EQ(Grid->GetRows(), 6);
+        for (Integer r = 4; r < 6; ++r) {
+            EXPECT_EQ(Grid->Cells(r, 0)->GetFont()->GetSize() == 14, !merged) << "row " << r;
+            EXPECT_EQ(Grid->Cells(r, 1)->GetCols(), 1) << "row " << r;
+        }
+        EXPECT_EQ(WideToUtf8(Grid->Cells(5, 2)->GetText()), "i");
+    }
+    Clipboard()->Clear();
+}
+
 TEST_F(DesignerCommands, OuterFrameSparesTheCentreAndNoFrameKeepsTheLines) {
     Grid->SetFocusCell(1, 1);
     Grid->SelectCells(1, 1, 3, 3);
