@@ -28,6 +28,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/NumberText.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Clock.h"
 #include "platform/user/Display.h"
@@ -249,6 +250,12 @@ void AddInvoiceObjects(TCustomRyxGrid* G) {
     ole->GetOleObjectInterface()->SetExtent(DVASPECT_CONTENT, {PixelsToHimetric(84, OleScreenPixelsPerInchX()),
                                                                PixelsToHimetric(84, OleScreenPixelsPerInchY())});
     ole->UpdateObject();
+}
+
+// The amount due as the invoice's remark says it: the total of the sheet.
+WideString DueText(const TCustomRyxGrid* G) {
+    const TCellInfo* total = G->PeekCell(invoice::TotalRow, invoice::AmountCol);
+    return u"￥" + Format(u"%.2f", {total ? total->GetFormulaValue().AsDouble() : 0.0});
 }
 
 }  // namespace
@@ -630,6 +637,9 @@ TSampleForm::TSampleForm(TComponent* AOwner, TSample Sample, bool FromCode) : TF
         Report->SetOrientation(poLandscape);
         if (FromCode) BuildInvoice(Grid);
         else LoadSample(Grid, Sample);
+        FDueShown = DueText(Grid);
+        Grid->OnAfterEdit = [this](TObject*, Integer, Integer) { FollowInvoiceFigures(); };
+        Grid->OnChange = [this](TObject*, Integer, Integer) { FollowInvoiceFigures(); };
         // Room for the whole sheet, its shadow and the grid's border; the window shows
         // all of it, so it needs no scroll bars.
         Grid->SetScrollBars(ssNone);
@@ -776,6 +786,45 @@ void TSampleForm::RunGroupCommand(TGroupCommand Command) {
     // Rows came, went or closed up: the view starts again at the first row under the titles.
     Grid->SetTopRow(Grid->GetFixRowCount());
     if (Grid->CanFocus()) Grid->SetFocus();
+}
+
+void TSampleForm::FollowInvoiceFigures() {
+    using namespace invoice;
+    if (FFollowing) return;
+    TRestore<bool> following(FFollowing, true);
+    // The amount due in the remark, where it still says the one it said; the rest of the
+    // remark, whatever was typed into it, and the amount's look stay.
+    const WideString due = DueText(Grid);
+    TCellInfo* remarks = Grid->PeekCell(RemarksRow, 1);
+    if (due != FDueShown && remarks && remarks->HasRichText()) {
+        TRichEditLoan e(TCustomRyxGrid::TRichCells(*Grid).GetTempRichList(), 3);
+        remarks->SaveRichTextToRichEdit(e.Get());
+        const size_t at = e->GetTextRange(0, -1).find(FDueShown);
+        if (at != WideString::npos && !FDueShown.empty()) {
+            // Typed in after the old amount's first character, the new one takes its look;
+            // the rest of the old one goes after.
+            const int from = int(at) + 1, digits = int(due.size()) - 1;
+            e->SetSelection(from, from, false);
+            e->SetSelText(due.substr(1));
+            e->SetSelection(from + digits, from + digits + int(FDueShown.size()) - 1, false);
+            e->SetSelText(WideString());
+            remarks->LoadRichTextFromRichEdit(e.Get());
+        }
+    }
+    FDueShown = due;
+    // The chart's bars: one an item, in the order of the rows.
+    TRyxChart* chart = Grid->GetChart(u"AmountChart");
+    if (!chart || chart->SeriesCount() < 1) return;
+    TRyxChartValueList* bars = chart->Series(0)->GetYValueList();
+    bool changed = false;
+    for (Integer i = 0; i < ItemCount && i < bars->Count(); ++i) {
+        const TCellInfo* amount = Grid->PeekCell(FirstItemRow + i, AmountCol);
+        const double value = amount ? amount->GetFormulaValue().AsDouble() : 0;
+        if (bars->Value(i) == value) continue;
+        bars->SetValue(i, value);
+        changed = true;
+    }
+    if (changed && chart->GetChart()) chart->GetChart()->Invalidate();
 }
 
 // Grouping writes the footers' sums as bare numbers; the demo shows them as their columns

@@ -113,6 +113,11 @@ private:
     void BindLedger();
     void AddGroupButtons();
     void ShowTotalsLikeTheirColumns();
+    // The invoice's remark says the amount due and its chart shows the items' amounts: both
+    // follow the sheet's figures as they change.
+    void FollowInvoiceFigures();
+    WideString FDueShown;   // the amount due as the remark says it
+    bool FFollowing = false;
     bool FScrollOnShow = false;
     // Grouping takes the filter buttons away from the titles; ending it brings them back.
     bool FFilterBeforeGroup = false;
