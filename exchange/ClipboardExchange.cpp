@@ -34,10 +34,10 @@ namespace tarvex {
 
 // --- Texts ----------------------------------------------------------------------------------------
 
-void AppendClipboardCell(const WideString& Text, bool Last, WideString& Tab, WideString& Csv) {
+void AppendClipboardCell(const WideString& Text, const WideString& Shown, bool Last, WideString& Tab, WideString& Csv) {
     Tab += Text;
     Tab += Last ? u"\r\n" : u"\t";
-    AppendCsvField(Csv, Text, Last);
+    AppendCsvField(Csv, Shown, Last);
 }
 
 std::vector<std::vector<WideString>> SplitClipboardText(std::u16string_view Text) {
@@ -261,7 +261,11 @@ void TGridExchange::CopyCells(bool Cut) {
         for (Integer c = a.Col1; c <= a.Col2; ++c) {
             text = G.GetCellText(r, c);
             if (G.OnGetText) G.OnGetText(&G, r, c, text);
-            AppendClipboardCell(text, c == a.Col2, tab, csv);
+            // The table other programs read (the CSV, and the HTML made of it) holds the figure
+            // a formula shows: a spreadsheet would compute the formula over cells of its own.
+            const TCellInfo* cell = TCustomRyxGrid::IsFormulaText(text) ? G.PeekCell(r, c) : nullptr;
+            const bool formula = cell && cell->GetText() == text;
+            AppendClipboardCell(text, formula ? cell->GetDisplayText() : text, c == a.Col2, tab, csv);
         }
 
     TClipboard* clip = Clipboard();

@@ -12,8 +12,9 @@ namespace tarvex {
 
 class TMemoryStream;
 
-// Appends one cell to both texts; Last ends the row with CR LF.
-void AppendClipboardCell(const WideString& Text, bool Last, WideString& Tab, WideString& Csv);
+// Appends one cell to both texts, Text to the tab text and Shown (the figure a formula cell
+// shows, else the same text) to the CSV; Last ends the row with CR LF.
+void AppendClipboardCell(const WideString& Text, const WideString& Shown, bool Last, WideString& Tab, WideString& Csv);
 
 // Tab text as programs write a table: rows end at CR LF, fields at TAB; a row ending with a
 // TAB gives no empty last field, a text ending with CR LF no empty last row. A double quote

@@ -16,17 +16,26 @@ using TRows = std::vector<std::vector<WideString>>;
 
 bool Blank(char16_t C) { return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n'; }
 
-// A cell as HTML keeps it: white space joined into single spaces, none at either end, a
-// no-break space a space of its own.
+// A cell as HTML keeps it: each line break (CR LF, LF or CR) one of the cell's, CR LF; within
+// a line white space joined into single spaces, none at either end of the line; a no-break
+// space a space of its own.
 WideString AsHtmlKeepsIt(const WideString& Cell) {
     WideString s;
     bool space = false;
-    for (char16_t c : Cell) {
+    for (size_t i = 0; i < Cell.size(); ++i) {
+        const char16_t c = Cell[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < Cell.size() && Cell[i + 1] == u'\n') ++i;
+            while (!s.empty() && s.back() == u' ') s.pop_back();
+            s += u"\r\n";
+            space = false;
+            continue;
+        }
         if (Blank(c)) {
             space = true;
             continue;
         }
-        if (space && !s.empty()) s += u' ';
+        if (space && !s.empty() && s.back() != u'\n') s += u' ';
         space = false;
         s += c == u'\u00A0' ? u' ' : c;
     }

@@ -187,22 +187,29 @@ const xmlNode* Next(const xmlNode* N, const xmlNode* Top, bool Skip) {
 }
 
 // A cell's text: the text of its nodes with white space joined into single spaces, a line
-// break, a paragraph or an inner table's cell a space; scripts and styles are no text.
+// break (<br>) a line break of the cell's (CR LF), a paragraph or an inner table's cell a
+// space; scripts and styles are no text.
 WideString CellText(const xmlNode* Cell) {
     std::string text;
     bool space = false;
+    auto lineStart = [&text] { return text.empty() || text.back() == '\n'; };
     for (const xmlNode* n = Cell->children; n; ) {
         const bool hidden = IsElement(n, "script") || IsElement(n, "style");
-        if (n->type == XML_ELEMENT_NODE &&
-            (IsElement(n, "br") || IsElement(n, "p") || IsElement(n, "div") || IsElement(n, "tr") || IsCell(n)))
+        if (IsElement(n, "br")) {
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            text += "\r\n";
+            space = false;
+        } else if (n->type == XML_ELEMENT_NODE &&
+                   (IsElement(n, "p") || IsElement(n, "div") || IsElement(n, "tr") || IsCell(n))) {
             space = true;
+        }
         if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content) {
             for (const char* c = reinterpret_cast<const char*>(n->content); *c; ++c) {
                 if (std::isspace(static_cast<unsigned char>(*c))) {
                     space = true;
                     continue;
                 }
-                if (space && !text.empty()) text += ' ';
+                if (space && !lineStart()) text += ' ';
                 space = false;
                 // A no-break space stands as a space of its own.
                 if (uint8_t(c[0]) == 0xC2 && uint8_t(c[1]) == 0xA0) text += ' ', ++c;

@@ -31,7 +31,7 @@ std::string HtmlTableOf(const std::vector<std::vector<WideString>>& Rows);
 
 // The first table of an HTML document (read as a browser reads it, UTF-8 unless it starts
 // with UTF-16's byte order mark) as rows of cells, each cell's text with its markup dropped,
-// entities decoded and white space joined (a <br> becomes a space). A cell's colspan is
+// entities decoded and white space joined (a <br> becomes a line break, CR LF). A cell's colspan is
 // filled with empty cells; tables inside a cell are its text. False, with Error saying what
 // and where, when the document holds no table.
 bool ReadHtmlTable(std::string_view Html, std::vector<std::vector<WideString>>& Rows, std::string& Error);

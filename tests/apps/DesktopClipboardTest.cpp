@@ -200,6 +200,46 @@ TEST_P(GridDesktopClipboard, OtherProgramsTablesPasteCellForCell) {
     }
 }
 
+// A line break in an HTML cell (<br>) is one in the grid's cell: from another program, and from
+// the grid's own two-line cell that went out as HTML and comes back so.
+TEST_P(GridDesktopClipboard, ALineBreakInAnHtmlCellStaysOne) {
+    XclipPuts("text/html", "<table><tr><td>two <br>lines</td><td>x</td></tr><tr><td>a<br/>b<br>c</td></tr></table>");
+    PasteAt(1, 1);
+    EXPECT_EQ(WideToUtf8(Text(1, 1)), "two\r\nlines");
+    EXPECT_EQ(WideToUtf8(Text(1, 2)), "x");
+    EXPECT_EQ(WideToUtf8(Text(2, 1)), "a\r\nb\r\nc");
+
+    Grid()->Cells(4, 1)->SetText(u"上海\r\n浦东");
+    Grid()->SetFocusCell(4, 1);
+    Grid()->CopyToClipBoard();
+    const std::string html = Xclip("text/html");
+    EXPECT_NE(html.find("<td>上海<br>浦东</td>"), std::string::npos) << html;
+    XclipPuts("text/html", html);
+    PasteAt(6, 2);
+    EXPECT_EQ(WideToUtf8(Text(6, 2)), "上海\r\n浦东");
+}
+
+// Other programs read the figure a formula cell shows in the HTML and the CSV the grid offers
+// them (a spreadsheet would compute the formula over its own cells); the plain text keeps the
+// cells' texts.
+TEST_P(GridDesktopClipboard, OtherProgramsReadTheFiguresOfFormulaCells) {
+    Grid()->Cells(1, 1)->SetText(u"1200.5");
+    Grid()->Cells(2, 1)->SetText(u"799.5");
+    TCellInfo* sum = Grid()->Cells(3, 1);
+    sum->SetText(u"=SUM(B2:B3)");
+    sum->SetValueType(vtFloat);
+    sum->SetDigits(2);
+    Application()->ProcessMessages();
+    ASSERT_EQ(WideToUtf8(sum->GetDisplayText()), "2,000.00");
+    Grid()->SelectCells(2, 1, 3, 1);
+    Grid()->CopyToClipBoard();
+    EXPECT_EQ(Xclip("UTF8_STRING"), "799.5\n=SUM(B2:B3)\n");
+    EXPECT_EQ(Xclip("text/csv"), "\"799.5\"\n\"2,000.00\"\n");
+    const std::string html = Xclip("text/html");
+    EXPECT_NE(html.find("<tr><td>2,000.00</td></tr>"), std::string::npos) << html;
+    EXPECT_EQ(html.find("SUM"), std::string::npos) << html;
+}
+
 // A metafile offered alone becomes the cell's picture.
 TEST_P(GridDesktopClipboard, AMetafileAlonePastesAsTheCellsPicture) {
     RECT frame{0, 0, 847, 423};   // 32 x 16 pixels

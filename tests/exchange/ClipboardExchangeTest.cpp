@@ -93,6 +93,21 @@ TEST_F(ClipboardTest, TextsOfABlockWithQuotesAndOnGetText) {
     EXPECT_EQ(csv.substr(0, want.size()), want);
 }
 
+// The CSV other programs read holds the figure a formula cell shows; the tab text its formula.
+TEST_F(ClipboardTest, TheCsvHoldsTheFiguresOfFormulaCells) {
+    Put(1, 1, u"2");
+    Put(1, 2, u"=B2*3.5");
+    Grid->Cells(1, 2)->SetValueType(vtFloat);
+    Grid->Cells(1, 2)->SetDigits(1);
+    Put(1, 3, u"==not a formula");
+    Grid->SelectCells(1, 1, 1, 3);
+    Grid->CopyToClipBoard();
+    EXPECT_EQ(Grid->ExchangePart().ReadClipboardText(), u"2\t=B2*3.5\t==not a formula\r\n");
+    const std::string csv = ClipBytes(TCustomRyxGrid::CF_CSV);
+    const std::string want = Utf16(u"\"2\",\"7.0\",\"==not a formula\"\r\n");
+    EXPECT_EQ(csv.substr(0, want.size()), want);
+}
+
 TEST_F(ClipboardTest, CopyInAMergedAreaTakesItsMaster) {
     Put(4, 4, u"master");
     Grid->Cells(4, 4)->SetCols(2);

@@ -42,7 +42,7 @@ TEST(DesktopHtml, ACellBlockGoesOutAsATableAndComesBackAsRows) {
     TRows back;
     std::string error;
     ASSERT_TRUE(ReadHtmlTable(html, back, error)) << error;
-    EXPECT_EQ(back, (TRows{{u"8765.25", u"1111"}, {u"a<b & \"c\"", u"two lines"}}));
+    EXPECT_EQ(back, rows) << "a cell's line break did not come back";
 }
 
 TEST(DesktopHtml, ASpreadsheetsTableArrivesAsRowsOfCells) {
@@ -71,6 +71,9 @@ TEST(DesktopHtml, ASpreadsheetsTableArrivesAsRowsOfCells) {
          {{u"a", u"b"}}},
         {"a script holding </", "<table><tr><td>v <script>if (a</b) x(\"</td>\");</script> w</td></tr></table>",
          {{u"v w"}}},
+        {"a line break is one in the cell, spaces around it dropped",
+         "<table><tr><td>two <br> lines<BR/>and<br>\n  more</td><td><p>a</p><div>b</div></td></tr></table>",
+         {{u"two\r\nlines\r\nand\r\nmore", u"a b"}}},
         {"named entities", "<table><tr><td>caf&eacute; &copy; &hellip;&ndash;&euro;</td></tr></table>",
          {{u"café © …–€"}}},
         {"null bytes dropped", std::string("\0<table><tr><td>a\0b</td>\0<td>c</td></tr></table>", 48), {{u"ab", u"c"}}},
