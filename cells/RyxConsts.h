@@ -52,6 +52,10 @@ WideString SNeedIdentMergeCell();
 
 // Grid files and database binding
 WideString SInvalidDataType();
+// A box that takes a whole number refused a text: %s the text; and a number outside the box's
+// range: %d, %d its bounds.
+WideString SInvalidWholeNumber();
+WideString SNumberOutOfRange();
 WideString SLinkDataError();
 WideString SDataSetUnidirectional();
 WideString SFieldValueRequired();   // %s: the title of the column left empty

@@ -124,7 +124,7 @@ void TfrmDesign::cbbFontSizeChange(TObject*) {
     if (size < FontDialogMinSize || size > FontDialogMaxSize) {
         // Refused as the format dialog's size box refuses it; the box shows the size in force.
         cbbFontSize->SetText(IntToStr(current));
-        MessageBox(Format(SOutOfRange(), {FontDialogMinSize, FontDialogMaxSize}), SErrorCaption(), MB_ICONWARNING);
+        MessageBox(Format(SNumberOutOfRange(), {FontDialogMinSize, FontDialogMaxSize}), SErrorCaption(), MB_ICONWARNING);
         return;
     }
     FormatCells([&] { SetFontSize(size); }, [&](TCellInfo* C) { C->GetFont()->SetSize(size); });

@@ -143,8 +143,8 @@ namespace {
 
 // A count typed by the user: a whole number of 1 or more.
 Integer PositiveCount(const WideString& Text) {
-    const Integer n = StrToInt(Trim(Text));
-    if (n < 1) throw EConvertError(u"'" + Text + u"' is not a valid count");
+    Integer n = 0;
+    if (!TryStrToInt(Trim(Text), n) || n < 1) throw EConvertError(Format(SInvalidWholeNumber(), {Text}));
     return n;
 }
 

@@ -933,9 +933,10 @@ TfrmEntityStyle::TFontValues TfrmEntityStyle::ReadFont() {
         v.HasCharset = true;
         v.Charset = TFontCharset(reinterpret_cast<intptr_t>(cbbFontCharset->GetItems()->GetObject(k)));
     }
-    v.Size = StrToInt(edtFontSize->GetText());
+    const WideString size = edtFontSize->GetText();
+    if (!TryStrToInt(size, v.Size)) throw EConvertError(Format(SInvalidWholeNumber(), {size}));
     if (v.Size < FontDialogMinSize || v.Size > FontDialogMaxSize)
-        throw EConvertError(Format(SOutOfRange(), {FontDialogMinSize, FontDialogMaxSize}));
+        throw EConvertError(Format(SNumberOutOfRange(), {FontDialogMinSize, FontDialogMaxSize}));
     return v;
 }
 

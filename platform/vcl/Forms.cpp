@@ -573,7 +573,10 @@ void TApplication::HandleException(TObject* Sender, const Exception& E) {
 
 void TApplication::ShowException(const Exception& E) {
     WideString msg = E.GetMessage();
-    if (!msg.empty() && msg.back() > u'.') msg += u'.';
+    // A message ends with a full stop; one that ends with a Chinese full stop (or question or
+    // exclamation mark) has its own.
+    if (!msg.empty() && msg.back() > u'.' && std::u16string_view(u"。！？").find(msg.back()) == std::u16string_view::npos)
+        msg += u'.';
     MessageBox(msg, FTitle, MB_OK | MB_ICONSTOP);
 }
 

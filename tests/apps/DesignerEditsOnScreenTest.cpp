@@ -3,6 +3,8 @@
 // where its file dialogs open.
 #include "ScreenSession.h"
 #include "cells/CellInfo.h"
+#include "controls/RyxDialogs.h"
+#include "platform/backend/Headless.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/vcl/Pictures.h"
 
@@ -72,6 +74,49 @@ TEST_P(DesignerEdits, RowsAPasteAddsLookLikeTheRowsItFills) {
     ASSERT_EQ(saved->GetRows(), 7);
     for (Integer r = 1; r < 7; ++r)
         for (Integer c = 0; c < 2; ++c) EXPECT_EQ(saved->Cells(r, c)->GetFont()->GetSize(), 10) << "row " << r << " col " << c;
+}
+
+// The new sheet box (文件 › 新建) refuses a count that is no whole number in the system's own
+// words, as its other messages are, and stays open.
+TEST_P(DesignerEdits, TheNewSheetBoxRefusesABadCountInTheSystemsWords) {
+    const fs::path file = SmallDesign(4);
+    ASSERT_TRUE(InDesigner(file, false, [&](TfrmDesign* d) {
+        const TXId x = XWindowOf(d);
+        ASSERT_NE(x, 0u);
+        ClickAt(Centre(CellOnScreen(d->RyxGrid1, 1, 0)));
+        ASSERT_TRUE(KeyboardSettlesOn(x));
+        MessageBoxResponder().Clear();
+        const std::vector<TXId> before = Server.ShownClients();
+        bool opened = false;
+        WhileOpen([&] { Keys({"alt+f"}); },
+                  [&](TXServer& View) {
+                      const TXId menu = NewWindow(View, before);
+                      ASSERT_NE(menu, 0u) << "Alt+F opened no menu";
+                      View.Run({"xdotool", "key", "n"});
+                      std::vector<TXId> now = before;
+                      now.push_back(menu);
+                      TXId box = 0;
+                      for (int i = 0; i < 4000 && !box; ++i) {
+                          for (TXId w : View.ShownClients())
+                              if (std::find(now.begin(), now.end(), w) == now.end()) box = w;
+                          if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                      }
+                      opened = box != 0;
+                      if (!opened) return;
+                      View.Run({"xdotool", "key", "End", "BackSpace", "BackSpace", "BackSpace", "type", "abc"});
+                      View.Run({"xdotool", "key", "Return"});
+                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                      const std::vector<TXId> shown = View.ShownClients();
+                      EXPECT_NE(std::find(shown.begin(), shown.end(), box), shown.end()) << "the box closed";
+                      View.Run({"xdotool", "key", "Escape"});
+                  });
+        Settle();
+        EXPECT_TRUE(opened) << "文件 › 新建 opened no box";
+        ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+        EXPECT_EQ(ToUtf8(MessageBoxResponder().Shown()[0].Text), "“abc”不是有效的整数。");
+        EXPECT_EQ(d->RyxGrid1->GetRows(), 4) << "the design changed";
+    }));
+    MessageBoxResponder().Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DesignerEdits, ::testing::Values(wmNone, wmTwm),

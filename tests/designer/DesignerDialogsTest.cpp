@@ -449,7 +449,7 @@ TEST_F(DesignerDialogs, TheNewSheetCountsStartAtEightByFiveAndTheArrowsStayWithi
     EXPECT_EQ(f.edtRows->GetText(), u"40");
 }
 
-// OK with a count that is no whole number shows the system's message for a bad number and
+// OK with a count that is no whole number of 1 or more says so in the system's own words and
 // keeps the box open, the bad text selected in its field for the correction.
 TEST_F(DesignerDialogs, TheNewSheetBoxAnswersABadCountAndStaysOpen) {
     struct TCase {
@@ -458,9 +458,9 @@ TEST_F(DesignerDialogs, TheNewSheetBoxAnswersABadCountAndStaysOpen) {
         const char16_t* Said;
     };
     const TCase cases[] = {
-        {u"8", u"form1.tvd", false, u"'form1.tvd' is not a valid integer value"},
-        {u"abc", u"5", true, u"'abc' is not a valid integer value"},
-        {u"0", u"5", true, u"'0'"},
+        {u"8", u"form1.tvd", false, u"“form1.tvd”不是有效的整数。"},
+        {u"abc", u"5", true, u"“abc”不是有效的整数。"},
+        {u"0", u"5", true, u"“0”不是有效的整数。"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.Said));

@@ -368,7 +368,8 @@ TEST_F(EntityStyleTest, BadTextsStopOkBeforeAnyCellIsWrittenAndTheDialogStaysOpe
         const char16_t* Size;
         const char16_t* Shown;
     };
-    const TCase cases[] = {{u"abc", u"abc"}, {u"0", u"1638"}, {u"1639", u"1638"}};
+    const TCase cases[] = {{u"abc", u"“abc”不是有效的整数。"}, {u"0", u"数值必须在 1 到 1638 之间。"},
+                           {u"1639", u"数值必须在 1 到 1638 之间。"}};
     for (const TCase& k : cases) {
         SCOPED_TRACE(testing::Message() << WideToUtf8(k.Size));
         MessageBoxResponder().Clear();
