@@ -55,6 +55,8 @@ WideString SInvalidDataType();
 // A box that takes a whole number refused a text: %s the text; and a number outside the box's
 // range: %d, %d its bounds.
 WideString SInvalidWholeNumber();
+// A paste a cell refused: %s the cell (C5), %s the text.
+WideString SInvalidDataAt();
 WideString SNumberOutOfRange();
 WideString SLinkDataError();
 WideString SDataSetUnidirectional();

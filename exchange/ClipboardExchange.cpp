@@ -27,6 +27,7 @@
 #include "../platform/user/DesktopFormats.h"
 #include "../platform/user/GlobalMemory.h"
 #include "../platform/user/MessageBox.h"
+#include "../platform/rtl/Format.h"
 #include "../platform/vcl/Clipboard.h"
 #include "../platform/vcl/Pictures.h"
 
@@ -355,14 +356,14 @@ WideString ReadClipboardCsv() {
 }
 
 // The cell takes the text when it could be typed there; otherwise it keeps its value and the
-// answer is the grid's own message for data it cannot take.
+// answer is the grid's own message for data it cannot take, naming the cell and the text.
 WideString PasteCellText(TCustomRyxGrid* G, TCellInfo* Cell, const WideString& Text) {
     const TValueType type = G->EditorSupport().TypedValueType(Cell->GetRow(), Cell->GetCol());
     if (MxFormatAccepts(Text, type, Cell->GetDigits())) {
         Cell->SetText(Text);
         return {};
     }
-    return SInvalidDataType();
+    return Format(SInvalidDataAt(), {G->GetCellLabel(Cell->GetRow(), Cell->GetCol()), Text});
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include "../cells/CellInfo.h"
 #include "../cells/KeyFilter.h"
+#include "../cells/RyxConsts.h"
 #include "RyxGrid.h"
+#include "../platform/rtl/Format.h"
 #include "../platform/rtl/Restore.h"
 #include "../platform/rtl/Strings.h"
 #include "../platform/user/EditWindow.h"
+#include "../platform/user/MessageBox.h"
 #include "../platform/vcl/Clipboard.h"
 
 namespace tarvex {
@@ -65,11 +68,16 @@ void TInplaceEditor::WMPaste(TMessage& Message) {
     TCellInfo* cell = EditedCell();
     if (!cell || FGrid->CellReadOnly(cell)) return;
     // The clipboard text byte by byte in the system's code page, as the filter reads it.
-    const AnsiString bytes = WideToAnsi(Clipboard()->GetAsText());
+    const WideString text = Clipboard()->GetAsText();
+    const AnsiString bytes = WideToAnsi(text);
     for (const char b : bytes) {
         WideChar ch = static_cast<WideChar>(static_cast<unsigned char>(b));
         FilterValueType(ch, true);
-        if (ch == 0) return;
+        if (ch == 0) {
+            FGrid->MessageBox(Format(SInvalidDataAt(), {FGrid->GetCellLabel(FRow, FCol), text}), SErrorCaption(),
+                              MB_ICONINFORMATION);
+            return;
+        }
     }
     TCustomMaskEdit::Dispatch(Message);
 }
@@ -105,8 +113,14 @@ void TInplaceEditor::KeyPress(WideChar& Key) {
     }
     FilterTyped(Key, EditCanModify());
     if (Key != 0) {
-        if (!FDirectInput) Key = 0;
-        else FilterValueType(Key, false);
+        if (!FDirectInput) {
+            Key = 0;
+        } else {
+            const WideChar typed = Key;
+            FilterValueType(Key, false);
+            // A character the cell takes nowhere is refused where the person sees it.
+            if (Key == 0 && typed >= 32) FGrid->RefuseTyped(FRow, FCol);
+        }
     }
     if (Key != 0) TCustomMaskEdit::KeyPress(Key);
 }

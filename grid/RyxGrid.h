@@ -235,6 +235,10 @@ public:
     // ===== Window messages (GridMessages.cpp) ================================================
     /// Shows a modal message box owned by the grid (MB_XXX Flags).
     Integer MessageBox(const WideString& Text, const WideString& Caption, Integer Flags);
+    /// Says that a character typed into the editor of cell (ARow, ACol) was refused (its value
+    /// type or digits take no such character there): a beep, and the grid's message for data it
+    /// cannot take in a balloon under the cell for a moment.
+    void RefuseTyped(Integer ARow, Integer ACol);
 
     // ===== Cells, rows and columns (GridAccessors.cpp, GridCounts.cpp; setting the counts
     //       without checks, freeing cells and slots: grid/GridShape.h; the selection's own

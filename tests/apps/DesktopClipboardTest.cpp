@@ -283,7 +283,9 @@ TEST_P(GridDesktopClipboard, APasteIntoTheWorksheetsSalesFollowsTheColumnsRule) 
     EXPECT_EQ(Text(row, samples::worksheet::AmountCol), sales);
     EXPECT_EQ(Grid()->CellDisplayText(row, samples::worksheet::AmountCol), shown);
     ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
-    EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, SInvalidDataType());
+    EXPECT_EQ(WideToUtf8(MessageBoxResponder().Shown()[0].Text),
+              "无效的数据格式：单元格 " + WideToUtf8(Grid()->GetCellLabel(row, samples::worksheet::AmountCol)) +
+                  " 不能接受“L1b”。");
     // Ctrl+C on the figure gives what it shows.
     Grid()->SetFocusCell(row, samples::worksheet::AmountCol);
     Grid()->CopyToClipBoard();

@@ -276,21 +276,21 @@ TEST_F(ClipboardTest, CsvAlonePastesAsCells) {
 }
 
 // A paste follows the value types as typing does: a text a number cell refuses leaves the
-// cell as it was, and the paste says so once.
+// cell as it was, and the paste says so once, naming the cell and the text it refused.
 TEST_F(ClipboardTest, ATextANumberCellRefusesIsNotPasted) {
     struct TCase {
         const char16_t* Clip;
         const char16_t* Number;   // what the number cell at (1, 2) holds afterwards
-        bool Refused;            // the paste says so
+        const char16_t* Said;    // what the paste says of the first text refused, if any
     };
     const TCase cases[] = {
-        {u"L1a\tL1b", u"182345.60", true},
-        {u"L1a\tL1b\tx\r\nL2a\tL2b", u"182345.60", true},
-        {u"L1a\t-12.5", u"-12.5", false},
-        {u"L1a\t=B3*2", u"=B3*2", false},
-        {u"L1a\t.5", u".5", false},
-        {u"L1a\t12.345", u"182345.60", true},
-        {u"L1a\t\"1\r\n2\"", u"182345.60", true},
+        {u"L1a\tL1b", u"182345.60", u"无效的数据格式：单元格 C2 不能接受“L1b”。"},
+        {u"L1a\tL1b\tx\r\nL2a\tL2b", u"182345.60", u"无效的数据格式：单元格 C2 不能接受“L1b”。"},
+        {u"L1a\t-12.5", u"-12.5", nullptr},
+        {u"L1a\t=B3*2", u"=B3*2", nullptr},
+        {u"L1a\t.5", u".5", nullptr},
+        {u"L1a\t12.345", u"182345.60", u"无效的数据格式：单元格 C2 不能接受“12.345”。"},
+        {u"L1a\t\"1\r\n2\"", u"182345.60", u"无效的数据格式：单元格 C2 不能接受“1\r\n2”。"},
     };
     for (const TCase& k : cases) {
         SCOPED_TRACE(WideToUtf8(k.Clip));
@@ -306,9 +306,9 @@ TEST_F(ClipboardTest, ATextANumberCellRefusesIsNotPasted) {
         EXPECT_EQ(WideToUtf8(Text(1, 1)), "L1a");
         EXPECT_EQ(WideToUtf8(number->GetText()), WideToUtf8(k.Number));
         const auto& shown = MessageBoxResponder().Shown();
-        ASSERT_EQ(shown.size(), k.Refused ? 1u : 0u);
-        if (k.Refused) {
-            EXPECT_EQ(shown[0].Text, SInvalidDataType());
+        ASSERT_EQ(shown.size(), k.Said ? 1u : 0u);
+        if (k.Said) {
+            EXPECT_EQ(WideToUtf8(shown[0].Text), WideToUtf8(k.Said));
         }
     }
     // A single text takes the same test.
@@ -320,7 +320,7 @@ TEST_F(ClipboardTest, ATextANumberCellRefusesIsNotPasted) {
     Grid->PasteFromClipBoard(false);
     EXPECT_EQ(WideToUtf8(Text(3, 3)), "7");
     ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
-    EXPECT_EQ(MessageBoxResponder().Shown()[0].Text, SInvalidDataType());
+    EXPECT_EQ(WideToUtf8(MessageBoxResponder().Shown()[0].Text), "无效的数据格式：单元格 D4 不能接受“abc”。");
     Clipboard()->SetAsText(u"42");
     Grid->PasteFromClipBoard(false);
     EXPECT_EQ(WideToUtf8(Text(3, 3)), "42");

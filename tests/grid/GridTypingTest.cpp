@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "cells/RyxConsts.h"
+#include "controls/RyxHint.h"
+#include "platform/user/MessageBox.h"
 #include "platform/user/Caret.h"
 #include "platform/user/EditWindow.h"
 #include "platform/user/Selection.h"
@@ -218,6 +221,36 @@ TEST_P(ValueFilterTest, TypedCharactersPassTheValueType) {
 INSTANTIATE_TEST_SUITE_P(Typing, ValueFilterTest, ::testing::ValuesIn(kFilters),
                          [](const auto& I) { return std::string(I.param.Name); });
 
+// A character the value type or the digits refuse is refused in sight: a balloon under the
+// cell says the grid's word for data it cannot take, the keyboard staying in the editor.
+TEST_F(GridInputTest, ARefusedCharacterIsSaidUnderTheCell) {
+    TCellInfo* c = Grid->Cells(5, 3);
+    c->SetValueType(vtFloat);
+    c->SetDigits(1);
+    Focus(5, 3);
+    Type(u"7.2");
+    auto balloon = [this]() -> TCariHint* {
+        for (int i = 0; i < Grid->GetComponentCount(); ++i)
+            if (auto* h = dynamic_cast<TCariHint*>(Grid->GetComponent(i)); h && h->HandleAllocated() && IsWindowVisible(h->GetHandle()))
+                return h;
+        return nullptr;
+    };
+    EXPECT_EQ(balloon(), nullptr);
+    Type(u"5");
+    EXPECT_EQ(EditorText(), u"7.2");
+    TCariHint* h = balloon();
+    ASSERT_NE(h, nullptr) << "the refused 5 was refused silently";
+    EXPECT_EQ(h->GetCaption(), SInvalidDataType());
+    TRect shown, cell = Grid->CellRect(5, 3);
+    GetWindowRect(h->GetHandle(), shown);
+    const TPoint corner = Grid->ClientToScreen(TPoint{cell.Left, cell.Bottom});
+    EXPECT_GE(shown.Top, corner.Y - 2);
+    EXPECT_TRUE(MessageBoxResponder().Shown().empty());
+    EXPECT_EQ(GetFocus(), EditorHandle());
+}
+
+// A paste into the open editor takes the whole text or nothing, and a refused one names the text
+// and the cell.
 TEST_F(GridInputTest, PasteIsAllOrNothingByTheValueType) {
     Grid->Cells(5, 3)->SetValueType(vtInteger);
     Focus(5, 3);
@@ -225,6 +258,8 @@ TEST_F(GridInputTest, PasteIsAllOrNothingByTheValueType) {
     Clipboard()->SetAsText(u"12a");
     Key('V', kmCtrl);
     EXPECT_EQ(EditorText(), u"");
+    ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+    EXPECT_EQ(WideToUtf8(MessageBoxResponder().Shown()[0].Text), "无效的数据格式：单元格 D6 不能接受“12a”。");
     Clipboard()->SetAsText(u"123");
     Key('V', kmCtrl);
     EXPECT_EQ(EditorText(), u"123");
