@@ -46,6 +46,7 @@ WideString SNeedIdentMergeCell() { return u"此操作需要合并单元格具有
 WideString SInvalidDataType() { return u"无效的数据格式"; }
 WideString SInvalidWholeNumber() { return u"“%s”不是有效的整数。"; }
 WideString SInvalidDataAt() { return u"无效的数据格式：单元格 %s 不能接受“%s”。"; }
+WideString SFindNotFound() { return u"找不到“%s”。"; }
 WideString SNumberOutOfRange() { return u"数值必须在 %d 到 %d 之间。"; }
 WideString SLinkDataError() { return u"连接数据库时不可以加载数据。"; }
 WideString SDataSetUnidirectional() { return u"不可以在单向数据集上操作"; }

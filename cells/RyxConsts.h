@@ -57,6 +57,8 @@ WideString SInvalidDataType();
 WideString SInvalidWholeNumber();
 // A paste a cell refused: %s the cell (C5), %s the text.
 WideString SInvalidDataAt();
+// Find met no cell holding the text: %s the text.
+WideString SFindNotFound();
 WideString SNumberOutOfRange();
 WideString SLinkDataError();
 WideString SDataSetUnidirectional();

@@ -66,6 +66,36 @@ TEST_P(WorksheetAnswers, AKeyTheCellRefusesIsRefusedInSight) {
     EXPECT_EQ(ToUtf8(g->GetCellText(row, col)), "7.2");
 }
 
+// Find (Ctrl+F) for a text the column does not hold says so in a message box over the find
+// window; the focus stays where it was.
+TEST_P(WorksheetAnswers, AFindThatMeetsNothingSaysSo) {
+    TRyxGrid* g = W.Worksheet->Grid;
+    const TXId x = XWindowOf(W.Worksheet);
+    ASSERT_NE(x, 0u);
+    const Integer row = samples::worksheet::TopRow + 1;
+    ClickAt(Centre(CellOnScreen(g, row, 0)));
+    ASSERT_TRUE(KeyboardSettlesOn(x));
+    Keys({"ctrl+f"});
+    const TXId find = Server.Focus();
+    ASSERT_NE(find, x) << "Ctrl+F opened no find window";
+    Server.AddKeysFor(U"不在");
+    Type("不在");
+    const std::vector<TXId> before = Server.ShownClients();
+    std::string said;
+    WhileOpen([&] { Keys({"Return"}); },
+              [&](TXServer& View) {
+                  const TXId box = NewWindow(View, before);
+                  ASSERT_NE(box, 0u) << "the find said nothing";
+                  said = View.WmName(box);
+                  View.Run({"xdotool", "key", "Return"});
+              });
+    Settle();
+    EXPECT_EQ(said, "提示");
+    EXPECT_EQ(g->GetRow(), row);
+    Keys({"Escape"});
+    EXPECT_TRUE(KeyboardSettlesOn(x));
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WorksheetAnswers, ::testing::Values(wmNone, wmTwm),
                          [](const ::testing::TestParamInfo<TWindowManager>& I) {
                              return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");

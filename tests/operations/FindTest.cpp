@@ -7,6 +7,7 @@
 #include "platform/user/ButtonWindow.h"
 #include "platform/user/CommonDialogs.h"
 #include "platform/user/Dialogs.h"
+#include "platform/user/MessageBox.h"
 
 using namespace tarvex;
 using namespace tarvex::test;
@@ -34,11 +35,16 @@ TEST_F(FindTest, StepsDownAndUpWithoutWrapping) {
     EXPECT_EQ(Find("abc", down), 2);   // without match case ABC matches
     EXPECT_EQ(Find("abc", down), 3);
     EXPECT_EQ(Find("abc", down), 4);
-    EXPECT_EQ(Find("abc", down), 4);   // nothing below: the row stays
+    EXPECT_TRUE(MessageBoxResponder().Shown().empty());
+    EXPECT_EQ(Find("abc", down), 4);   // nothing below: the row stays, and the person is told
+    ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+    EXPECT_EQ(WideToUtf8(MessageBoxResponder().Shown()[0].Text), "找不到“abc”。");
     EXPECT_EQ(Find("abc", TFindOptions{}), 3);
     EXPECT_EQ(Find("abc", TFindOptions{}), 2);
     EXPECT_EQ(Find("abc", TFindOptions{}), 0);
-    EXPECT_EQ(Find("abc", TFindOptions{}), 0);
+    EXPECT_EQ(Find("ABC", TFindOptions{}), 0);
+    ASSERT_EQ(MessageBoxResponder().Shown().size(), 2u);
+    EXPECT_EQ(WideToUtf8(MessageBoxResponder().Shown()[1].Text), "找不到“ABC”。") << "the text as typed";
     EXPECT_EQ(Grid->GetRealCol(), 1);
 }
 
