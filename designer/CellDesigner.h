@@ -448,8 +448,8 @@ public:
     int AskToKeepChanges(bool Leaving);
     /// New and Open: true once an unsaved change was saved or given up as the user chose.
     bool MayReplaceDesign();
-    /// Where the dialogs that write a file open: the design's folder, else the user's
-    /// documents folder (else the home folder).
+    /// Where the dialogs that write a file open: the design's folder, else the folder the
+    /// designer was started in.
     WideString DialogFolder() const;
 
     // --- Fields ---------------------------------------------------------------------------
@@ -510,6 +510,8 @@ public:
     TRyxTextAttributes* TextAttributes = nullptr;
     bool FInternalDesign = false;
     WideString FFileName;
+    /// The working folder when the designer was made: where a design of no file is saved.
+    WideString FStartFolder;
     /// The printer the last page setup chose.
     WideString FDevice, FDriver, FPort;
     TCustomRyxGrid* RyxGrid1 = nullptr;

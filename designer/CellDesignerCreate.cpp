@@ -2,6 +2,7 @@
 // object, the dialogs, the format strip's controls, the texts of the message table and the
 // property window with its four tables; the start-up once the window is shown.
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 
 #include "../cells/RyxConsts.h"
@@ -66,6 +67,11 @@ void InstallCellDesigner() {
 }
 
 TfrmDesign::TfrmDesign(TComponent* AOwner) : TForm(AOwner) {
+    {
+        std::error_code ec;
+        const std::filesystem::path here = std::filesystem::current_path(ec);
+        if (!ec) FStartFolder = Utf8ToWide(here.string());
+    }
     SetBounds(0, 0, 780, 540);
     SetPosition(poScreenCenter);
     SetKeyPreview(true);

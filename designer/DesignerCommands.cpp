@@ -318,6 +318,8 @@ WideString TfrmDesign::DialogFolder() const {
         const std::filesystem::path file = std::filesystem::absolute(WideToUtf8(FFileName), ec);
         if (!ec && std::filesystem::is_directory(file.parent_path(), ec)) return Utf8ToWide(file.parent_path().string());
     }
+    std::error_code ec;
+    if (!FStartFolder.empty() && std::filesystem::is_directory(WideToUtf8(FStartFolder), ec)) return FStartFolder;
     return GetDocumentsFolder();
 }
 

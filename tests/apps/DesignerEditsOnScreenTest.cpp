@@ -119,6 +119,31 @@ TEST_P(DesignerEdits, TheNewSheetBoxRefusesABadCountInTheSystemsWords) {
     MessageBoxResponder().Clear();
 }
 
+// A new design's Save box opens in the folder the designer was started in.
+TEST_P(DesignerEdits, ANewDesignIsSavedWhereTheDesignerStarted) {
+    InstallCellDesigner();
+    MessageBoxResponder().Clear();
+    MessageBoxResponder().Queue(IDNO);
+    std::string opens;
+    const bool ran = RunDesigner(u"", [](TfrmDesign*) { return true; }, [&](TfrmDesign* d) {
+        StartWindowManager();
+        const TXId x = XWindowOf(d);
+        ASSERT_NE(x, 0u);
+        ClickAt(Centre(CellOnScreen(d->RyxGrid1, 1, 0)));
+        ASSERT_TRUE(KeyboardSettlesOn(x));
+        d->SaveGrid->OnShow = [&opens, d](TObject*) {
+            opens = WideToUtf8(AnsiToWide(d->SaveGrid->GetInitialDir()));
+            headless::PressKey(VK_ESCAPE);
+        };
+        Keys({"ctrl+s"});
+        EXPECT_FALSE(opens.empty()) << "Ctrl+S opened no save box";
+        d->SaveGrid->OnShow = nullptr;
+    });
+    MessageBoxResponder().Clear();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(opens, fs::current_path().string());
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DesignerEdits, ::testing::Values(wmNone, wmTwm),
                          [](const ::testing::TestParamInfo<TWindowManager>& I) {
                              return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");

@@ -428,7 +428,8 @@ TEST_F(DesignerCommands, PrintOnThePdfPrinterAsksWhereTheDocumentGoes) {
 }
 
 // The dialogs that write a file (Save As, export, print to file) open in the design's
-// folder; for a design of no file, in the user's documents folder, else the home folder.
+// folder; for a design of no file, in the folder the designer was started in, whether the
+// user has a documents folder or not.
 TEST_F(DesignerCommands, TheDialogsThatWriteOpenInTheDesignsFolder) {
     const fs::path home = Folder / "home", designs = Folder / "designs";
     fs::create_directories(home);
@@ -471,8 +472,8 @@ TEST_F(DesignerCommands, TheDialogsThatWriteOpenInTheDesignsFolder) {
     };
     const TCase cases[] = {
         {"a design of a file", Utf8ToWide((designs / "a.tvd").string()), true, designs},
-        {"no file, a documents folder", u"", true, home / "Documents"},
-        {"no file, no documents folder", u"", false, home},
+        {"no file, a documents folder", u"", true, fs::current_path()},
+        {"no file, no documents folder", u"", false, fs::current_path()},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
