@@ -144,10 +144,7 @@ TEST_P(DesignerEdits, ANewDesignIsSavedWhereTheDesignerStarted) {
     EXPECT_EQ(opens, fs::current_path().string());
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, DesignerEdits, ::testing::Values(wmNone, wmTwm),
-                         [](const ::testing::TestParamInfo<TWindowManager>& I) {
-                             return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
-                         });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, DesignerEdits, ::testing::Values(wmNone, wmTwm), WindowManagerName);
 
 }  // namespace
 }  // namespace tarvex::test

@@ -1,9 +1,6 @@
 // The demo's worksheet grouped by region, its groups opened and closed one at a time as a
 // person does: the box of a group's heading, a double click on the heading, and the keys.
 #include "ScreenSession.h"
-#include "cells/CellInfo.h"
-#include "gif/GIFImage.h"
-#include "platform/vcl/Pictures.h"
 
 namespace tarvex::test {
 namespace {
@@ -31,14 +28,9 @@ protected:
 };
 
 TEST_P(GroupsOnScreen, AGroupOpensAndClosesByItsBoxItsHeadingAndTheKeys) {
-    const samples::TDemoWindows w = samples::OpenDemoWindows();
+    const samples::TDemoWindows w = OpenDemo();
     TSampleForm* sheet = w.Worksheet;
     TRyxGrid* g = sheet->Grid;
-    using namespace samples::invoice;
-    if (auto* logo = dynamic_cast<TGIFImage*>(w.Invoice->Grid->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic()))
-        logo->SetAnimationSpeed(0);
-    Settle();
-    StartWindowManager();
     const TXId x = XWindowOf(sheet);
     ASSERT_NE(x, 0u);
 
@@ -107,17 +99,10 @@ TEST_P(GroupsOnScreen, AGroupOpensAndClosesByItsBoxItsHeadingAndTheKeys) {
     }
     EXPECT_TRUE(ShowsItsState(sheet));
 
-    delete w.Ledger;
-    delete sheet;
-    delete w.Invoice;
-    Application()->SetMainForm(nullptr);
-    Settle();
+    CloseDemo(w);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, GroupsOnScreen, ::testing::Values(wmNone, wmTwm),
-                         [](const ::testing::TestParamInfo<TWindowManager>& I) {
-                             return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
-                         });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, GroupsOnScreen, ::testing::Values(wmNone, wmTwm), WindowManagerName);
 
 }  // namespace
 }  // namespace tarvex::test

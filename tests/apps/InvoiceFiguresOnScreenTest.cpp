@@ -3,7 +3,6 @@
 #include "ScreenSession.h"
 #include "cells/CellInfo.h"
 #include "embedded/RyxChart.h"
-#include "gif/GIFImage.h"
 #include "grid/GridRichCells.h"
 #include "richtext/RichEditPool.h"
 #include "platform/vcl/Pictures.h"
@@ -27,13 +26,9 @@ protected:
 // do the amount due in the remark (keeping its red) and the first bar of the chart.
 TEST_P(InvoiceFigures, TheRemarkAndTheChartFollowTheSheet) {
     using namespace samples::invoice;
-    const samples::TDemoWindows w = samples::OpenDemoWindows();
+    const samples::TDemoWindows w = OpenDemo();
     TSampleForm* invoice = w.Invoice;
     TRyxGrid* g = invoice->Grid;
-    if (auto* logo = dynamic_cast<TGIFImage*>(g->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic()))
-        logo->SetAnimationSpeed(0);
-    Settle();
-    StartWindowManager();
     const TXId x = XWindowOf(invoice);
     ASSERT_NE(x, 0u);
     ASSERT_NE(Remark(g).find("￥19807.20"), std::string::npos) << Remark(g);
@@ -70,17 +65,10 @@ TEST_P(InvoiceFigures, TheRemarkAndTheChartFollowTheSheet) {
         EXPECT_TRUE(e->GetSelAttributes()->GetStyle().Contains(fsBold));
     }
 
-    delete w.Ledger;
-    delete w.Worksheet;
-    delete invoice;
-    Application()->SetMainForm(nullptr);
-    Settle();
+    CloseDemo(w);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, InvoiceFigures, ::testing::Values(wmNone, wmTwm),
-                         [](const ::testing::TestParamInfo<TWindowManager>& I) {
-                             return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
-                         });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, InvoiceFigures, ::testing::Values(wmNone, wmTwm), WindowManagerName);
 
 }  // namespace
 }  // namespace tarvex::test

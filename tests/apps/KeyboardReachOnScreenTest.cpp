@@ -5,7 +5,6 @@
 #include "cells/CellInfo.h"
 #include "designer/PropertyGrid.h"
 #include "designer/PopupListBox.h"
-#include "gif/GIFImage.h"
 #include "platform/vcl/Pictures.h"
 
 namespace tarvex::test {
@@ -94,14 +93,9 @@ TEST_P(KeyboardReach, TheDesignersPropertyWindowAndItsListsTakeTheKeyboard) {
 // The worksheet's buttons answer Alt and their letters with the keyboard left in the grid; the
 // print preview they open prints with Ctrl+P and turns its pages with Ctrl and the page keys.
 TEST_P(KeyboardReach, TheWorksheetsButtonsAndThePreviewsToolBarTakeKeys) {
-    const samples::TDemoWindows w = samples::OpenDemoWindows();
+    const samples::TDemoWindows w = OpenDemo();
     TSampleForm* sheet = w.Worksheet;
     TRyxGrid* g = sheet->Grid;
-    using namespace samples::invoice;
-    if (auto* logo = dynamic_cast<TGIFImage*>(w.Invoice->Grid->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic()))
-        logo->SetAnimationSpeed(0);
-    Settle();
-    StartWindowManager();
     const TXId x = XWindowOf(sheet);
     ASSERT_NE(x, 0u);
     ClickAt(Centre(CellOnScreen(g, samples::worksheet::TopRow + 1, samples::worksheet::QuantityCol)));
@@ -152,17 +146,10 @@ TEST_P(KeyboardReach, TheWorksheetsButtonsAndThePreviewsToolBarTakeKeys) {
     EXPECT_EQ(OpenPreview(), nullptr);
     EXPECT_TRUE(KeyboardSettlesOn(x));
 
-    delete w.Ledger;
-    delete sheet;
-    delete w.Invoice;
-    Application()->SetMainForm(nullptr);
-    Settle();
+    CloseDemo(w);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, KeyboardReach, ::testing::Values(wmNone, wmTwm),
-                         [](const ::testing::TestParamInfo<TWindowManager>& I) {
-                             return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
-                         });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, KeyboardReach, ::testing::Values(wmNone, wmTwm), WindowManagerName);
 
 }  // namespace
 }  // namespace tarvex::test

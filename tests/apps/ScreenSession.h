@@ -27,8 +27,10 @@
 #include "ScopedEnvironment.h"
 #include "XServer.h"
 #include "apps/tarvex/Samples.h"
+#include "cells/CellInfo.h"
 #include "designer/CellDesigner.h"
 #include "designer/PropertyWindow.h"
+#include "gif/GIFImage.h"
 #include "grid/RyxGrid.h"
 #include "platform/backend/Backend.h"
 #include "platform/rtl/Strings.h"
@@ -38,11 +40,17 @@
 #include "platform/user/Paint.h"
 #include "platform/user/User.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Pictures.h"
 #include "print/RyxPreview.h"
 
 namespace tarvex::test {
 
 enum TWindowManager { wmNone, wmTwm };
+
+// The test's name for the window manager it runs under.
+inline std::string WindowManagerName(const ::testing::TestParamInfo<TWindowManager>& I) {
+    return I.param == wmNone ? "NoWindowManager" : "Twm";
+}
 
 inline std::string ToUtf8(const WideString& S) { return WideToUtf8(S); }
 
@@ -133,6 +141,26 @@ protected:
             SDL_Delay(5);
         }
         FAIL() << "twm took none of the windows";
+    }
+
+    // The demo's windows as the demo opens them, the logo's animation held (the screen is read
+    // back while it would play), taken into the window manager's frames (with twm).
+    samples::TDemoWindows OpenDemo() {
+        const samples::TDemoWindows w = samples::OpenDemoWindows();
+        using namespace samples::invoice;
+        if (auto* logo = dynamic_cast<TGIFImage*>(w.Invoice->Grid->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic()))
+            logo->SetAnimationSpeed(0);
+        Settle();
+        StartWindowManager();
+        return w;
+    }
+    // Closes them, as the demo ends.
+    void CloseDemo(const samples::TDemoWindows& W) {
+        delete W.Ledger;
+        delete W.Worksheet;
+        delete W.Invoice;
+        Application()->SetMainForm(nullptr);
+        Settle();
     }
 
     // The X window where the form is: a window manager may take a moment to place a new

@@ -674,10 +674,7 @@ TEST_P(TypingOnScreen, AMessageBoxShowsItsSignLeftOfTheText) {
     Settle();
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, TypingOnScreen, ::testing::Values(wmNone, wmTwm),
-                         [](const ::testing::TestParamInfo<TWindowManager>& I) {
-                             return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
-                         });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TypingOnScreen, ::testing::Values(wmNone, wmTwm), WindowManagerName);
 
 }  // namespace
 }  // namespace tarvex::test

@@ -6,9 +6,6 @@
 
 #include "ScreenSession.h"
 #include "exchange/ViewBlobForm.h"
-#include "gif/GIFImage.h"
-#include "cells/CellInfo.h"
-#include "platform/vcl/Pictures.h"
 
 namespace tarvex::test {
 namespace {
@@ -74,18 +71,6 @@ protected:
             SDL_Delay(5);
         }
     }
-    static void StopTheLogo(TSampleForm* Invoice) {
-        using namespace samples::invoice;
-        if (auto* logo = dynamic_cast<TGIFImage*>(Invoice->Grid->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic()))
-            logo->SetAnimationSpeed(0);
-    }
-    static void CloseDemo(const samples::TDemoWindows& W) {
-        delete W.Ledger;
-        delete W.Worksheet;
-        delete W.Invoice;
-        Application()->SetMainForm(nullptr);
-    }
-
     std::vector<std::unique_ptr<TForm>> Forms;
 };
 
@@ -137,10 +122,7 @@ TEST_P(WindowsInSight, AWindowRisesWhenClickedOrShownNotWhenTheKeyboardFollowsTh
 // The size the person or the window manager gives one of the demo's windows stays, also the
 // first one given after a window manager started late (as after a login) framed them.
 TEST_P(WindowsInSight, AGivenSizeWinsOverTheSizeTheDemoAskedAtItsStart) {
-    const samples::TDemoWindows w = samples::OpenDemoWindows();
-    StopTheLogo(w.Invoice);
-    Settle();
-    StartWindowManager();
+    const samples::TDemoWindows w = OpenDemo();
     WaitForDemoWindows({w.Invoice, w.Worksheet, w.Ledger});
     const TXId x = XWindowOf(w.Invoice);
     ASSERT_NE(x, 0u);
@@ -162,7 +144,6 @@ TEST_P(WindowsInSight, AGivenSizeWinsOverTheSizeTheDemoAskedAtItsStart) {
         EXPECT_EQ(r.Height(), height);
     }
     CloseDemo(w);
-    Settle();
 }
 
 // Where the demo's windows cannot all stand side by side, none of them starts wholly hidden:
@@ -174,8 +155,7 @@ TEST_P(WindowsInSight, NoWindowOfTheDemoStartsHidden) {
         ASSERT_GT(WindowManager, 0) << Server.Problem();
     }
     delete frmViewBlob;   // the viewer opens afresh with the ledger, as in a run of the demo
-    const samples::TDemoWindows w = samples::OpenDemoWindows();
-    StopTheLogo(w.Invoice);
+    const samples::TDemoWindows w = OpenDemo();
     ASSERT_NE(frmViewBlob, nullptr);
     WaitForDemoWindows({w.Invoice, w.Worksheet, w.Ledger, frmViewBlob});
     const std::vector<std::pair<TCustomForm*, const char*>> forms = {
@@ -202,13 +182,9 @@ TEST_P(WindowsInSight, NoWindowOfTheDemoStartsHidden) {
         EXPECT_EQ(Server.ClientAt(Centre(title).X, Centre(title).Y), ledger) << "the ledger's column " << c << " is hidden";
     }
     CloseDemo(w);
-    Settle();
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowsInSight, ::testing::Values(wmNone, wmTwm),
-                         [](const ::testing::TestParamInfo<TWindowManager>& I) {
-                             return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
-                         });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowsInSight, ::testing::Values(wmNone, wmTwm), WindowManagerName);
 
 }  // namespace
 }  // namespace tarvex::test

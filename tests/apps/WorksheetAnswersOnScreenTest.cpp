@@ -3,7 +3,6 @@
 // so.
 #include "ScreenSession.h"
 #include "cells/CellInfo.h"
-#include "gif/GIFImage.h"
 #include "platform/vcl/Pictures.h"
 
 namespace tarvex::test {
@@ -16,19 +15,10 @@ protected:
     void SetUp() override {
         TScreenSession::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        W = samples::OpenDemoWindows();
-        using namespace samples::invoice;
-        if (auto* logo = dynamic_cast<TGIFImage*>(W.Invoice->Grid->Cells(LogoRow, LogoCol)->GetGraphic()->GetGraphic()))
-            logo->SetAnimationSpeed(0);
-        Settle();
-        StartWindowManager();
+        W = OpenDemo();
     }
     void TearDown() override {
-        delete W.Ledger;
-        delete W.Worksheet;
-        delete W.Invoice;
-        Application()->SetMainForm(nullptr);
-        Settle();
+        if (W.Invoice) CloseDemo(W);
         TScreenSession::TearDown();
     }
     samples::TDemoWindows W;
@@ -96,10 +86,7 @@ TEST_P(WorksheetAnswers, AFindThatMeetsNothingSaysSo) {
     EXPECT_TRUE(KeyboardSettlesOn(x));
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, WorksheetAnswers, ::testing::Values(wmNone, wmTwm),
-                         [](const ::testing::TestParamInfo<TWindowManager>& I) {
-                             return I.param == wmNone ? std::string("NoWindowManager") : std::string("Twm");
-                         });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WorksheetAnswers, ::testing::Values(wmNone, wmTwm), WindowManagerName);
 
 }  // namespace
 }  // namespace tarvex::test
