@@ -102,10 +102,6 @@ void JoinClosedEdge(TCustomRyxGrid* G, bool Rows, Integer Index) {
     }
 }
 
-// Rows are added and taken away once the grid has a window; a sort or a grouping under way
-// places its own rows window or not, so that a report that is only printed groups too.
-bool RowsChange(const TCustomRyxGrid& G) { return G.HandleAllocated() || G.GetSortting(); }
-
 }  // namespace
 
 // --- Slots ----------------------------------------------------------------------------------------
@@ -197,7 +193,9 @@ void TCustomRyxGrid::TStructureSteps::NumberDataRows() {
 }
 
 void TCustomRyxGrid::TStructureSteps::EditorAfterStructure() {
-    if (!G.FOptions.Contains(agoAlwaysShowEditor) || G.ErrorRowCol(G.FRow, G.FCol) || G.GetCellReadOnly(G.FRow, G.FCol))
+    // An editor is a window of the grid's: a grid without one (a report never shown) opens none.
+    if (!G.HandleAllocated() || !G.FOptions.Contains(agoAlwaysShowEditor) || G.ErrorRowCol(G.FRow, G.FCol) ||
+        G.GetCellReadOnly(G.FRow, G.FCol))
         return;
     G.RestoreFocus();
     G.ShowEditor();
@@ -287,10 +285,11 @@ void TCustomRyxGrid::TStructureSteps::FillEmptyCols(Integer Count) {
 
 // --- Appending ----------------------------------------------------------------------------------------
 
-/// \details With CopyFormat the rows take the last row's formats. Nothing without a window or for Count < 1.
+/// \details With CopyFormat the rows take the last row's formats. Nothing for Count < 1; a grid
+/// without a window (never shown) changes as one on the screen does.
 /// \throws EListError when the sheet would exceed the cell list's capacity.
 void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
-    if (!RowsChange(*this) || Count < 1) return;
+    if (Count < 1) return;
     TStructureSteps(*this).CheckSheetSize(static_cast<Int64>(FRows) + Count, FCols);
     if (ActiveBodyDataSet()) TStructureSteps(*this).NumberDataRows();
     ClearSelection();
@@ -329,10 +328,11 @@ void TCustomRyxGrid::AppendRow(Integer Count, bool CopyFormat) {
     UpdateControlPos();
 }
 
-/// \details With CopyFormat the columns take the last column's formats. Nothing without a window or for Count < 1.
+/// \details With CopyFormat the columns take the last column's formats. Nothing for Count < 1; a grid
+/// without a window (never shown) changes as one on the screen does.
 /// \throws EListError as AppendRow.
 void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
-    if (!HandleAllocated() || Count < 1) return;
+    if (Count < 1) return;
     TStructureSteps(*this).CheckSheetSize(FRows, static_cast<Int64>(FCols) + Count);
     ClearSelection();
     if (FCols < 1) {
@@ -368,10 +368,10 @@ void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
 /// \details ARow is kept inside the grid; formulas, merged areas and names follow: a range with rows inserted between its
 /// first and last row grows over them (docs/formulas.md). With CopyFormat the new rows take the
 /// formats of the row above (of the row below when inserting at row 0). Refused with a message box on a grouped grid;
-/// nothing without a window or for Count < 1.
+/// nothing for Count < 1.
 /// \throws EListError as AppendRow.
 void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
-    if (!RowsChange(*this) || Count < 1) return;
+    if (Count < 1) return;
     if (GetGrouped()) {
         MessageBox(u"Can not insert row on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;
@@ -449,7 +449,7 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
 /// \details The new columns take the width and formats of the column before (at column 0: after); as InsertRow
 /// otherwise.
 void TCustomRyxGrid::InsertCol(Integer ACol, Integer Count) {
-    if (!HandleAllocated() || Count < 1) return;
+    if (Count < 1) return;
     if (GetGrouped()) {
         MessageBox(u"Can not insert column on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;
@@ -533,7 +533,7 @@ void TCustomRyxGrid::TStructureSteps::FinishDelete(bool Rows, Integer Index, boo
         G.ExchangePart().ShowBlob();
     }
     G.UpdateTitlePanelSize();
-    if (moved) {
+    if (moved && G.HandleAllocated()) {
         SendMessage(G.FHandle, WM_HSCROLL, 255, 0);
         SendMessage(G.FHandle, WM_VSCROLL, 255, 0);
     } else {
@@ -547,9 +547,8 @@ void TCustomRyxGrid::TStructureSteps::FinishDelete(bool Rows, Integer Index, boo
 
 /// \details Formulas follow: a range over the row shrinks, and a formula reading one of its cells fails with "#REF!"
 /// (docs/formulas.md). A bound grid never deletes a row showing a record here (it deletes
-/// a title or footer row). Refused with a message box on a grouped grid; nothing without a window.
+/// a title or footer row). Refused with a message box on a grouped grid.
 void TCustomRyxGrid::DeleteRow(Integer ARow) {
-    if (!RowsChange(*this)) return;
     if (GetGrouped()) {
         MessageBox(u"Can not delete row on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;
@@ -694,7 +693,6 @@ void TCustomRyxGrid::TShape::DeleteMarkedRows(TCustomRyxGrid& G, const std::vect
 
 /// \details As DeleteRow otherwise.
 void TCustomRyxGrid::DeleteCol(Integer ACol) {
-    if (!HandleAllocated()) return;
     if (GetGrouped()) {
         MessageBox(u"Can not delete column on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
         return;

@@ -654,7 +654,7 @@ public:
     bool IsSelectionActive() const;  ///< True when the grid or one of its editors has the keyboard focus.
 
     // ===== Row and column structure (GridStructure.cpp; a slot or marked rows taken out: grid/GridShape.h) =====
-    // Rows and columns change only on a grid with a window: without one these do nothing.
+    // A grid without a window (a report's, never shown) changes as one on the screen does.
     void AppendRow() { AppendRow(1, false); }  ///< Adds one empty row at the bottom (AppendRow(1, false)).
     void AppendRow(Integer Count, bool CopyFormat);  ///< Adds Count rows at the bottom at the last row's height.
     void AppendCol() { AppendCol(1, false); }  ///< Adds one empty column at the right (AppendCol(1, false)).

@@ -121,16 +121,43 @@ TEST_F(StructureTest, AppendingToAnEmptyGridMakesFreshRowsAndColumns) {
     EXPECT_EQ(Grid->GetColsW(2), 180);
 }
 
-TEST(GridWithoutWindow, StructuralOperationsWaitForTheWindow) {
-    TRyxGrid grid(nullptr);
-    grid.AppendRow(2, false);
-    grid.InsertRow(0, 1, false);
-    grid.AppendCol(1, false);
-    grid.InsertCol(0, 1);
-    grid.DeleteRow(0);
-    grid.DeleteCol(0);
-    EXPECT_EQ(grid.GetRows(), 4);
-    EXPECT_EQ(grid.GetCols(), 4);
+// A report generator builds its grid without ever showing it: every row and column operation
+// changes that grid as it changes the shown one, formulas and merged areas following, and no
+// window is made for it.
+TEST_F(StructureTest, AGridNeverShownChangesAsTheShownOne) {
+    TProbeGrid hidden(nullptr);
+    hidden.SetRows(6);
+    for (Integer r = 0; r < 6; ++r)
+        for (Integer c = 0; c < 4; ++c) hidden.Cells(r, c)->SetText(Grid->GetCellLabel(r, c));
+    for (TCustomRyxGrid* g : {static_cast<TCustomRyxGrid*>(Grid), static_cast<TCustomRyxGrid*>(&hidden)}) {
+        g->Cells(5, 3)->SetText(u"=A4&B5");
+        g->MergeCells(1, 1, 2, 2);
+    }
+    const struct {
+        const char* What;
+        std::function<void(TCustomRyxGrid&)> Change;
+    } steps[] = {
+        {"AppendRow(2, true)", [](TCustomRyxGrid& g) { g.AppendRow(2, true); }},
+        {"InsertRow(2, 1, false)", [](TCustomRyxGrid& g) { g.InsertRow(2, 1, false); }},
+        {"DeleteRow(0)", [](TCustomRyxGrid& g) { g.DeleteRow(0); }},
+        {"AppendCol(1, false)", [](TCustomRyxGrid& g) { g.AppendCol(1, false); }},
+        {"InsertCol(1, 2)", [](TCustomRyxGrid& g) { g.InsertCol(1, 2); }},
+        {"DeleteCol(2)", [](TCustomRyxGrid& g) { g.DeleteCol(2); }},
+    };
+    for (const auto& step : steps) {
+        step.Change(*Grid);
+        step.Change(hidden);
+        ASSERT_TRUE(SheetIsSound(&hidden)) << step.What;
+        ASSERT_EQ(hidden.GetRows(), Grid->GetRows()) << step.What;
+        ASSERT_EQ(hidden.GetCols(), Grid->GetCols()) << step.What;
+        EXPECT_EQ(hidden.GetMergeCount(), Grid->GetMergeCount()) << step.What;
+        for (Integer r = 0; r < Grid->GetRows(); ++r)
+            for (Integer c = 0; c < Grid->GetCols(); ++c)
+                EXPECT_EQ(hidden.GetCellText(r, c), Grid->GetCellText(r, c)) << step.What << " at " << r << "," << c;
+    }
+    // The formula followed the cells it reads through all of it.
+    EXPECT_EQ(hidden.Cells(5, 4)->GetText(), u"=A4&C5");
+    EXPECT_FALSE(hidden.HandleAllocated());
 }
 
 // --- Inserting ----------------------------------------------------------------------------------------
