@@ -163,20 +163,25 @@ void TRyxCompositePrint::InternalPrintReport() {
     Printer()->SetTitle(FDocumentName.empty() ? NewGuidString() : FDocumentName);
     FTerminated = false;
     TPrintJobGuard job;
+    TOnExit done([this] {
+        PrintingReport = nullptr;
+        FTerminated = false;
+    });
     if (FShowProgress) {
         TfrmPrnProgress* progress = NeedPrnProgressForm(this);
         progress->OnBeforeModal = [this](TObject* Sender) { BeforeModal(Sender); };
         const Integer count = GetPageCount();
         progress->Show_Modal(nullptr, this, count);
     } else {
+        // Every report paginated before the first document, as under the progress window: one
+        // that cannot be paginated stops the job with its reason, never dropped without a word.
+        GetPageCount();
         PrintReports(true);
     }
     if (Printer()->GetPrinting()) {
         if (FTerminated) Printer()->Abort();
         else Printer()->EndDoc();
     }
-    PrintingReport = nullptr;
-    FTerminated = false;
 }
 
 void TRyxCompositePrint::BeforeModal(TObject*) {

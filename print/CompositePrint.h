@@ -60,8 +60,9 @@ public:
     /// raise, or under the progress window go to the application's exception handler.
     /// \throws EPrinter when the printer already has a document open, or a document cannot be
     ///         begun or written.
-    /// \throws Exception when the progress window is shown and a report's grid cannot be
-    ///         paginated (see TRyxPrint::GetPageCount()).
+    /// \throws Exception when a report's grid cannot be paginated (see
+    ///         TRyxPrint::GetPageCount()), with the progress window or without it: every
+    ///         report is paginated before the first document begins, so nothing is written.
     virtual void PrintReport();
     /// Opens the print preview (TfrmRyxPreview) on the document at page 1: modal unless
     /// GetModalPreview() is false, when it returns at once; its print button is disabled when

@@ -88,7 +88,10 @@ void TRyxPrint::InternalPrintReport() {
         const Integer count = GetPageCount();
         progress->Show_Modal(this, nullptr, count);
     } else {
-        const bool ok = InternalPrint(true);
+        // Paginated first, as under the window: a grid that cannot be paginated stops the job
+        // with its reason, never as a document dropped without a word.
+        GetPageCount();
+        const bool ok = InternalPrint(false);
         if (!ok || Terminated) Printer()->Abort();
         else Printer()->EndDoc();
     }

@@ -171,8 +171,9 @@ public:
     /// \throws EPrinter when the printer already has a document open, or the document cannot be
     ///         begun or written (a print folder or output file that cannot be made).
     /// \throws EConvertError when GetPageNumbers() holds a piece that is not a number.
-    /// \throws Exception when the progress window is shown and the grid cannot be paginated
-    ///         (see GetPageCount()); without the window that abandons the document too.
+    /// \throws Exception when the grid cannot be paginated (see GetPageCount()), with the
+    ///         progress window or without it: the document is abandoned, nothing is written
+    ///         and no page event runs.
     virtual void PrintReport();
     /// As PrintReport(), on a later turn of the message loop and after any print job that is
     /// running; returns at once. Its errors come out of the message loop that runs it

@@ -108,6 +108,25 @@ TEST_F(CompositeTest, ADocumentThatCannotBeWrittenEndsTheJobInsideTheProgressWin
     EXPECT_FALSE(Printer()->GetPrinting());
 }
 
+// A member that cannot be paginated stops the whole job with the reason, the progress window
+// shown or not; nothing is written, not even the members before it.
+TEST_F(CompositeTest, AMemberThatCannotBePaginatedRaisesWithOrWithoutTheWindow) {
+    TRyxCompositePrint c(Form);
+    c.SetDocumentName(u"comp");
+    c.AddReport(Report(2));
+    TRyxPrint* full = Report(2);
+    full->SetTitleRows(2);   // both rows repeat: no room is left for the body
+    c.AddReport(full);
+    for (const bool progress : {false, true}) {
+        c.SetShowProgress(progress);
+        EXPECT_THROW(c.PrintReport(), Exception) << "progress " << progress;
+        headless::Pump();
+        EXPECT_FALSE(Printer()->GetPrinting()) << "progress " << progress;
+        EXPECT_EQ(c.PrintingReport, nullptr) << "progress " << progress;
+        EXPECT_TRUE(std::filesystem::is_empty(Folder)) << "progress " << progress;
+    }
+}
+
 TEST_F(CompositeTest, CancelBetweenReportsAbortsAndAnEmptyListPrintsNothing) {
     TRyxCompositePrint c(Form);
     c.PrintReport();

@@ -107,6 +107,28 @@ TEST_F(PrintJobTest, FailuresInsideAndAfterThePageLoop) {
     EXPECT_TRUE(std::filesystem::is_empty(Folder));
 }
 
+// A grid that cannot be paginated (its repeated title rows fill the page) stops the job with
+// the reason, with the progress window and without it: no document is dropped in silence.
+TEST_F(PrintJobTest, AGridThatCannotBePaginatedRaisesWithOrWithoutTheWindow) {
+    Print->SetTitleRows(3);   // every row repeats: no room is left for the body
+    for (const bool progress : {false, true}) {
+        Order.clear();
+        Events.clear();
+        Print->SetShowProgress(progress);
+        WideString raised;
+        try {
+            Print->PrintReport();
+        } catch (const Exception& e) {
+            raised = e.GetMessage();
+        }
+        headless::Pump();
+        EXPECT_FALSE(raised.empty()) << "progress " << progress;
+        EXPECT_TRUE(Order.empty()) << "progress " << progress;
+        EXPECT_FALSE(Printer()->GetPrinting()) << "progress " << progress;
+        EXPECT_TRUE(std::filesystem::is_empty(Folder)) << "progress " << progress;
+    }
+}
+
 TEST_F(PrintJobTest, UntitledJobsGetAGuid) {
     Print->SetDocumentName(u"");
     Print->PrintReport();
