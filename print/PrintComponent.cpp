@@ -4,6 +4,7 @@
 
 #include "../cells/CellLook.h"
 #include "../grid/CellPainter.h"
+#include "../grid/GridSheetFile.h"
 #include "../grid/RyxGrid.h"
 #include "../platform/metafile/MetafileEn.h"
 #include "../platform/rtl/Exceptions.h"
@@ -17,6 +18,9 @@ namespace tarvex {
 
 TRyxPrint::TRyxPrint(TComponent* AOwner) : TGridPrintLink(AOwner) {
     StartMetafileUnit();
+    // A record the program saves and loads itself is of the current version: every setting
+    // comes back, DirectToPrinter with them.
+    FVersion = CurrentGridFileVersion;
     FHandle = std::make_unique<TPrintMessageWindow>([this](UINT Msg) { WndProc(Msg); });
     FCellData = std::make_unique<TPrintCellData>();
     FTempCellData = std::make_unique<TPrintCellData>();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../cells/StreamText.h"
+#include "../grid/GridSheetFile.h"
 #include "../platform/rtl/Files.h"
 #include "../platform/rtl/Streams.h"
 #include "../platform/vcl/ComponentStreams.h"
@@ -181,7 +182,7 @@ void TRyxPrint::DefineProperties(TFiler* Filer) {
 // A settings file or form-stream record is always of the current version.
 void TRyxPrint::LoadCurrentRecord(TStream* Stream) {
     const Integer oldVersion = FVersion, oldData = DataVersion;
-    SetVersion(14);
+    SetVersion(CurrentGridFileVersion);
     struct TRestore {
         TRyxPrint* P;
         Integer Version, Data;

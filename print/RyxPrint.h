@@ -485,10 +485,11 @@ public:
     /// \throws EWriteError when the stream cannot take it.
     void SaveToStream(TStream* Stream) override;
     /// Reads a record written by SaveToStream() from the stream's position and marks the
-    /// pagination stale. It is read as of the data version set by SetVersion(): band texts of
-    /// version 8 and older are ANSI, and DirectToPrinter is read from version 14 on (so not
-    /// before SetVersion(14)). A stream that does not begin with "PrnD" changes nothing; a
-    /// record cut short keeps the settings it does not reach.
+    /// pagination stale. It is read as of the data version of GetVersion(), the current one
+    /// unless SetVersion() says otherwise: band texts of version 8 and older are ANSI, and
+    /// DirectToPrinter is read from version 14 on. A record written by SaveToStream() thus
+    /// reads back whole. A stream that does not begin with "PrnD" changes nothing; a record cut
+    /// short keeps the settings it does not reach.
     void LoadFromStream(TStream* Stream) override;
     /// Writes the record to FileName through a temporary file beside it, so a failed save
     /// keeps the old file.
@@ -506,7 +507,8 @@ public:
     /// 14 is the current one). LoadFromFile() and form streams read the current one whatever
     /// it is.
     void SetVersion(Integer Version) override;
-    /// The data version LoadFromStream() reads (see SetVersion()); 0 until it is set.
+    /// The data version LoadFromStream() reads (see SetVersion()); the current one, 14, until
+    /// it is set.
     Integer GetVersion() const { return FVersion; }
 
     // --- Properties ----------------------------------------------------------------------

@@ -112,6 +112,14 @@ TEST_F(PrintTest, RoundTripRestoresEverySetting) {
     back.LoadFromStream(&s);
     EXPECT_FALSE(back.GetDirectToPrinter());
     back.SetRyxGrid(nullptr);
+    // A program's own record: a fresh component, no version set, reads every setting back.
+    s.SetPosition(0);
+    TRyxPrint fresh(nullptr);
+    fresh.LoadFromStream(&s);
+    TMemoryStream third;
+    fresh.SaveToStream(&third);
+    EXPECT_EQ(Bytes(third), Bytes(s));
+    EXPECT_TRUE(fresh.GetDirectToPrinter());
 }
 
 TEST_F(PrintTest, VersionEightTextsAreAnsiButTheDocumentNameIsNot) {
@@ -254,7 +262,7 @@ TEST_F(PrintTest, FilesThroughATemporaryName) {
     p.LoadFromFile(name);
     EXPECT_EQ(p.GetTitleRows(), 4);
     EXPECT_TRUE(p.GetDirectToPrinter());  // a settings file is of the current version
-    EXPECT_EQ(p.GetVersion(), 0);
+    EXPECT_EQ(p.GetVersion(), 14);
     EXPECT_EQ(DataVersion, before);
     p.LoadFromFile(name + u".missing");   // nothing happens
     EXPECT_EQ(p.GetTitleRows(), 4);
