@@ -425,6 +425,11 @@ void TfrmRyxPreview::SetRanges() {
 }
 
 void TfrmRyxPreview::SetPageNo(Integer Page) {
+    // Before the window shows the page is only kept: the pages are counted when it shows.
+    if (!FShown) {
+        if (Page >= 1) FPaintBox->SetPageNo(Page);
+        return;
+    }
     if (Page < 1 || Page > PageCount) return;
     TCursorScope cursor;
     FPaintBox->FCanPaint = false;
@@ -624,7 +629,9 @@ void TfrmRyxPreview::DoShow() {
     SetBounds(wa.Left, wa.Top, wa.Width(), wa.Height());
     if (FReport) FReport->Terminated = false;
     else if (FCompositeReport) FCompositeReport->SetTerminated(false);
-    SetPageNo(1);
+    const Integer kept = FPaintBox->GetPageNo();
+    FShown = true;
+    SetPageNo(kept <= PageCount ? kept : 1);
     FPaintBox->FShowing = false;
     TForm::DoShow();
 }

@@ -91,11 +91,12 @@ public:
     /// The document's page count, paginating again where it is stale; 0 with nothing bound.
     /// \throws Exception when a grid cannot be paginated (see TRyxPrint::GetPageCount()).
     Integer GetPageCount();
-    /// Sets a page up and shows it; pages out of range are ignored.
-    /// The range is 1 to the page count as last counted by the window (when it was shown, a
-    /// zoom or page setup was chosen, or it printed), so nothing happens before it is shown.
+    /// Sets a page up and shows it; pages out of range are ignored. The range is 1 to the page
+    /// count as last counted by the window (when it was shown, a zoom or page setup was
+    /// chosen, or it printed). Before the window shows, the page is kept and shown when it
+    /// does (page 1 when the document has fewer pages then).
     void SetPageNo(Integer Page);
-    /// The page shown, from 1.
+    /// The page shown, from 1; before the window shows, the page it will show first.
     Integer GetPageNo() const { return FPaintBox->GetPageNo(); }
 
     /// Sets the view scale (a percentage such as 50, 100 or 200; 1 fits the page's width and
@@ -190,6 +191,7 @@ private:
     void ZoomKeyPress(TObject* Sender, WideChar& Key);
     void PageKeyPress(TObject* Sender, WideChar& Key);
     TRyxCompositePrint* FCompositeReport = nullptr;
+    bool FShown = false;   // the pages were counted: the window has shown
     TRyxPrint* FReport = nullptr;
 };
 

@@ -68,6 +68,22 @@ TEST_F(PreviewTest, PagesAreTurnedWithinTheDocument) {
     EXPECT_EQ(Preview->GetPageNo(), 4);
 }
 
+// A program opens its own preview at a page of its choice: the page set before the window
+// shows is the one it shows, and one beyond the document falls back to page 1.
+TEST_F(PreviewTest, APageSetBeforeTheWindowShowsIsShownWhenItDoes) {
+    for (auto [asked, shown] : {std::pair{3, 3}, {9, 1}}) {
+        auto* own = new TfrmRyxPreview(Print);
+        own->SetReport(Print);
+        own->SetPageNo(asked);
+        own->Show();
+        headless::Pump();
+        EXPECT_EQ(own->GetPageNo(), shown) << asked;
+        EXPECT_EQ(own->lblPage->GetCaption(), u"页 " + IntToStr(shown) + u"/5 ") << asked;
+        own->Close();
+        headless::Pump();
+    }
+}
+
 TEST_F(PreviewTest, TheSheetIsCentredOrScrolled) {
     TPagePaint* p = Preview->FPaintBox;
     const int w = p->GetClientWidth();
