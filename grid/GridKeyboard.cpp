@@ -374,10 +374,13 @@ static bool FindEnterCell(TCustomRyxGrid* G, Integer& ARow, Integer& ACol, bool 
         }
     }
     if (!G->HasOption(agoAutoNextRowCol)) return false;
+    // Down a column, the next column goes on below its title rows (the dataset's and the fixed
+    // ones): those hold headings, not what the user types.
+    const Integer first = Horz || !Forward ? 0 : std::min(std::max(G->GetTitleRows(), G->GetFixRowCount()), lineLen);
     while (Forward ? line < lines - 1 : line > 0) {
         line += step;
         (Horz ? ARow : ACol) = line;
-        for (Integer n = 0; n < lineLen; ++n) {
+        for (Integer n = first; n < lineLen; ++n) {
             const Integer k = Forward ? n : lineLen - 1 - n;
             const Integer r = Horz ? line : k, c = Horz ? k : line;
             TCellInfo* cell = G->PeekCell(r, c);

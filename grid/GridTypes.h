@@ -76,7 +76,9 @@ enum TRyxGridOption : uint8_t {
     agoShowHintSymbol,     ///< a cell with a hint shows a mark in its top right corner; the hint shows over the mark
     agoQuickShowHint,      ///< with agoShowHintSymbol, the hint shows over the whole cell
     agoShowSizeInfo,       ///< the size is shown while a row or column is resized
-    agoAutoNextRowCol,     ///< Enter at the end of a row or column goes on at the next one
+    /// Enter at the end of a row or column goes on at the next one (down a column: at the next
+    /// column's first row below its title and fixed rows)
+    agoAutoNextRowCol,
     agoAutoMerge,          ///< equal neighbouring cells merge when the rows are rebuilt from the bound dataset
     agoAlwaysShowButton    ///< cell buttons are drawn on every cell that has one, not only the current cell
 };

@@ -233,6 +233,32 @@ TEST_F(GridInputTest, DownOnTheLastRowAppendsARowButEnterDoesNot) {
     EXPECT_EQ(Grid->GetRows(), 41);
 }
 
+// Typing down a column and pressing Enter on its last row goes on in the next column at the
+// first row a user types in, below its title rows.
+TEST_F(GridInputTest, EnterOnTheLastRowGoesOnBelowTheNextColumnsTitleRows) {
+    const struct {
+        const char* What;
+        Integer FixRows, TitleRows;
+        Integer Want;
+    } cases[] = {
+        {"no title rows", 0, 0, 0},
+        {"a fixed title row", 1, 0, 1},
+        {"two title rows", 0, 2, 2},
+        {"both, the larger counts", 3, 1, 3},
+    };
+    for (const auto& c : cases) {
+        Grid->SetFixRowCount(c.FixRows);
+        Grid->SetTitleRows(c.TitleRows);
+        Focus(39, 2);
+        TypeText(u"7");
+        Key(VK_RETURN);
+        EXPECT_EQ(Grid->GetCellText(39, 2), u"7") << c.What;
+        EXPECT_EQ(Grid->GetRow(), c.Want) << c.What;
+        EXPECT_EQ(Grid->GetCol(), 3) << c.What;
+        EXPECT_EQ(Grid->GetRows(), 40) << c.What;
+    }
+}
+
 TEST_F(GridInputTest, ShiftArrowsExtendTheBlockAndKeepTheFocus) {
     Focus(5, 3);
     Key(VK_DOWN, kmShift);
