@@ -449,6 +449,9 @@ void TGIFImage::Pack() {
 }
 
 void TGIFImage::Optimize(TGIFOptimizeOptions Options, TColorReduction ColorReduction, TDitherMode, int) {
+    // The frames keep their colours here: a reduction asked for is refused before anything
+    // changes, rather than passed over as if it were made.
+    if (Options.Contains(ooReduceColors) && ColorReduction != rmNone) RaiseGIFError(sOptimizeReducesNoColors);
     if (GetEmpty()) return;
     PaintStop();
     TThreadListLock lock(*FPainters);
@@ -553,8 +556,6 @@ void TGIFImage::Optimize(TGIFOptimizeOptions Options, TColorReduction ColorReduc
                 if (f->GetEmpty() && list->Count() == 0) FImages->Delete(i);
             }
             step(0, true);
-        } else if (Options.Contains(ooReduceColors) && ColorReduction == rmPalette) {
-            RaiseGIFError(sInvalidReduction);
         }
     } catch (...) {
         ReportProgress(psEnding, 0, false, TRect{}, sProgressOptimizing);

@@ -176,9 +176,11 @@ public:
     /// Sorts and shrinks the colour tables to the colours the frames use.
     void OptimizeColorMap();
     /// Makes the picture smaller as Options say (see TGIFOptimizeOption); an empty picture is
-    /// left alone. ColorReduction, DitherMode and ReductionBits reduce nothing at present.
-    /// \throws GIFException (sInvalidReduction) for ooReduceColors with rmPalette and
-    /// without ooCleanup.
+    /// left alone. It reduces no colours: ooReduceColors with rmNone changes nothing, and
+    /// DitherMode and ReductionBits are not used. Colours are reduced as a bitmap becomes the
+    /// picture (SetColorReduction(), then Assign() or Add()).
+    /// \throws GIFException (sOptimizeReducesNoColors) for ooReduceColors with any
+    ///         ColorReduction but rmNone, before anything changes.
     void Optimize(TGIFOptimizeOptions Options, TColorReduction ColorReduction, TDitherMode DitherMode,
                   int ReductionBits);
     /// Frees the cached bitmaps and palettes, keeping the frames; a single frame's colour table

@@ -46,6 +46,8 @@ const char* const sEmptyColorMap = "Color table is empty";
 const char* const sEmptyImage = "Image is empty";
 const char* const sInvalidBitmapList = "Invalid bitmap list";
 const char* const sInvalidReduction = "Invalid reduction method";
+const char* const sOptimizeReducesNoColors =
+    "Optimize reduces no colours: set ColorReduction before a bitmap becomes the picture";
 const char* const sGIFImageFile = "GIF Image";
 const char* const sProgressLoading = "Loading...";
 const char* const sProgressSaving = "Saving...";

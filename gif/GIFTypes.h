@@ -87,7 +87,7 @@ enum TGIFOptimizeOption : uint8_t {
     ooMerge,        ///< merges each frame with the one it is drawn over
     ooCleanup,      ///< drops comments, texts, unknown extensions and needless control blocks
     ooColorMap,     ///< sorts and shrinks the colour tables
-    ooReduceColors  ///< reduces nothing at present
+    ooReduceColors  ///< with a reduction other than rmNone, refused (TGIFImage::Optimize())
 };
 /// A set of TGIFOptimizeOption.
 using TGIFOptimizeOptions = TSet<TGIFOptimizeOption, uint8_t>;
@@ -162,6 +162,7 @@ extern const char* const sEmptyColorMap;
 extern const char* const sEmptyImage;
 extern const char* const sInvalidBitmapList;
 extern const char* const sInvalidReduction;
+extern const char* const sOptimizeReducesNoColors;
 extern const char* const sGIFImageFile;
 extern const char* const sProgressLoading;
 extern const char* const sProgressSaving;

@@ -300,6 +300,29 @@ TEST_F(GIFDrawTest, CleanupDropsWhatDoesNotShow) {
     EXPECT_THROW(img->Optimize({ooReduceColors}, rmPalette, dmNearest, 8), GIFException);
 }
 
+// Optimize reduces no colours: asked to, it refuses before anything changes, whatever else it
+// was asked; without a reduction (rmNone) the rest is done.
+TEST_F(GIFDrawTest, OptimizeRefusesAColourReductionAndChangesNothing) {
+    auto saved = [](TGIFImage& Img) {
+        TMemoryStream s;
+        Img.SaveToStream(&s);
+        return std::string(static_cast<const char*>(s.GetMemory()), size_t(s.GetSize()));
+    };
+    for (const TColorReduction m : {rmWindows20, rmWindowsGray, rmMonochrome, rmGrayScale, rmNetscape, rmQuantize,
+                                    rmPalette}) {
+        auto img = Picture(4, 4, {clRed, clBlue, clGreen},
+                           {{TRect{0, 0, 4, 4}, 1, 0, dmNone, 10}, {TRect{0, 0, 4, 4}, 0, 0, dmNone, 10}});
+        const std::string before = saved(*img);
+        EXPECT_THROW(img->Optimize({ooCrop, ooCleanup, ooReduceColors}, m, dmNearest, 4), GIFException) << int(m);
+        EXPECT_EQ(img->GetImages()->Count(), 2) << int(m);
+        EXPECT_EQ(saved(*img), before) << int(m);
+    }
+    auto img = Picture(4, 4, {clRed, clBlue},
+                       {{TRect{0, 0, 4, 4}, 1, 0, dmNone, 10}, {TRect{0, 0, 4, 4}, 0, 0, dmNone, 10}});
+    EXPECT_NO_THROW(img->Optimize({ooCrop, ooReduceColors}, rmNone, dmNearest, 8));
+    EXPECT_EQ(img->GetImages()->Count(), 1);   // the empty frame was cropped away
+}
+
 TEST_F(GIFDrawTest, ColorMapOptimizerJoinsTablesByUse) {
     TGIFImage img;
     for (int k = 0; k < 2; ++k) {
