@@ -10,7 +10,7 @@ namespace tarvex {
 // Answers defaults for a cell outside the column list (never in a consistent grid).
 TRyxColumn* FallbackColumn();
 
-inline TRyxColumn* TCellInfo::Column() const {
+inline TRyxColumn* TCellInfo::DefaultsColumn() const {
     if (TRyxColumn* c = FOwner->Columns(FCol)) [[likely]]
         return c;
     return FallbackColumn();

@@ -274,7 +274,7 @@ void TCellInfo::SetDefault() {
 
 void TCellInfo::FillFromColumn() {
     TCellRec& r = *FData;
-    const TRyxColumn* c = Column();
+    const TRyxColumn* c = DefaultsColumn();
     SetBitRange(&r.BoolData1, 8, 12);   // the four grid lines and NeedDraw
     r.SetBool(cbVerticalText, c->GetVerticalText());
     r.SetBool(cbFixCell, c->GetFixCell());
@@ -430,28 +430,30 @@ Integer TCellInfo::GetItemIndex() const {
     return FData ? FData->FItemIndex : -1;
 }
 
-double TCellInfo::GetIncrement() const { return FData ? FData->FIncrement : Column()->GetIncrement(); }
+TRyxColumn* TCellInfo::Column() const { return DefaultsColumn(); }
+
+double TCellInfo::GetIncrement() const { return FData ? FData->FIncrement : DefaultsColumn()->GetIncrement(); }
 
 WideString TCellInfo::GetValueChecked() const {
-    return FData ? FData->Text(&TCellTexts::ValueChecked) : Column()->GetValueChecked();
+    return FData ? FData->Text(&TCellTexts::ValueChecked) : DefaultsColumn()->GetValueChecked();
 }
 
 WideString TCellInfo::GetValueUnChecked() const {
-    return FData ? FData->Text(&TCellTexts::ValueUnChecked) : Column()->GetValueUnChecked();
+    return FData ? FData->Text(&TCellTexts::ValueUnChecked) : DefaultsColumn()->GetValueUnChecked();
 }
 
 WideString TCellInfo::GetFieldName() const {
     return FData ? FData->Text(&TCellTexts::FieldName) : WideString();
 }
 
-bool TCellInfo::GetTrimZero() const { return Bool(cbTrimZero, Column()->GetTrimZero()); }
+bool TCellInfo::GetTrimZero() const { return Bool(cbTrimZero, DefaultsColumn()->GetTrimZero()); }
 
 TValueType TCellInfo::GetValueType() const {
-    return static_cast<TValueType>(Packed(cbValueType, Column()->GetValueType()));
+    return static_cast<TValueType>(Packed(cbValueType, DefaultsColumn()->GetValueType()));
 }
 
 Integer TCellInfo::GetDigits() const {
-    return static_cast<Integer>(Packed(cbDigits, static_cast<uint32_t>(Column()->GetDigits())));
+    return static_cast<Integer>(Packed(cbDigits, static_cast<uint32_t>(DefaultsColumn()->GetDigits())));
 }
 
 TCellType TCellInfo::GetCellType() const {
@@ -470,13 +472,13 @@ WideString TCellInfo::GetMask() const {
     if (TField* f = g->MasterDBField(FRow, FCol)) return fields.FieldEditMask(f);
     if (g->IsBodyDBCell(FRow, FCol))
         if (TField* f = fields.BodyField(FCol)) return fields.FieldEditMask(f);
-    return FData ? FData->Text(&TCellTexts::Mask) : Column()->GetMask();
+    return FData ? FData->Text(&TCellTexts::Mask) : DefaultsColumn()->GetMask();
 }
 
-WideString TCellInfo::GetTag() const { return FData ? FData->Text(&TCellTexts::Tag) : Column()->GetTag(); }
+WideString TCellInfo::GetTag() const { return FData ? FData->Text(&TCellTexts::Tag) : DefaultsColumn()->GetTag(); }
 WideString TCellInfo::GetLeftText() const { return FData ? FData->Text(&TCellTexts::LeftText) : WideString(); }
 WideString TCellInfo::GetRightText() const { return FData ? FData->Text(&TCellTexts::RightText) : WideString(); }
-WideString TCellInfo::GetHint() const { return FData ? FData->Text(&TCellTexts::Hint) : Column()->GetHint(); }
+WideString TCellInfo::GetHint() const { return FData ? FData->Text(&TCellTexts::Hint) : DefaultsColumn()->GetHint(); }
 
 // --- Look -----------------------------------------------------------------------------------
 
@@ -484,40 +486,40 @@ TAlignment TCellInfo::GetAlignment() const {
     return FData ? static_cast<TAlignment>(FData->Get(cbHorAlignment)) : FOwner->GetDefaultAlignment(FRow, FCol);
 }
 TVerAlignment TCellInfo::GetVerAlignment() const {
-    return static_cast<TVerAlignment>(Packed(cbVerAlignment, Column()->GetVerAlignment()));
+    return static_cast<TVerAlignment>(Packed(cbVerAlignment, DefaultsColumn()->GetVerAlignment()));
 }
-TColor TCellInfo::GetBackColor() const { return FData ? FData->FBackColor : Column()->GetBackColor(); }
-TColor TCellInfo::GetBiasColor() const { return FData ? FData->FBiasColor : Column()->GetBiasColor(); }
+TColor TCellInfo::GetBackColor() const { return FData ? FData->FBackColor : DefaultsColumn()->GetBackColor(); }
+TColor TCellInfo::GetBiasColor() const { return FData ? FData->FBiasColor : DefaultsColumn()->GetBiasColor(); }
 TBiasDirection TCellInfo::GetBiasDirection() const {
-    return static_cast<TBiasDirection>(Packed(cbBiasDirection, Column()->GetBiasDirection()));
+    return static_cast<TBiasDirection>(Packed(cbBiasDirection, DefaultsColumn()->GetBiasDirection()));
 }
 TPenStyle TCellInfo::GetBiasStyle() const {
-    return static_cast<TPenStyle>(Packed(cbBiasStyle, Column()->GetBiasStyle()));
+    return static_cast<TPenStyle>(Packed(cbBiasStyle, DefaultsColumn()->GetBiasStyle()));
 }
 Integer TCellInfo::GetBiasWidth() const {
-    return FData ? static_cast<Integer>(FData->Get(cbBiasWidth)) : Column()->GetBiasWidth();
+    return FData ? static_cast<Integer>(FData->Get(cbBiasWidth)) : DefaultsColumn()->GetBiasWidth();
 }
-bool TCellInfo::GetTransparent() const { return Bool(cbTransparent, Column()->GetTransparent()); }
+bool TCellInfo::GetTransparent() const { return Bool(cbTransparent, DefaultsColumn()->GetTransparent()); }
 TColor TCellInfo::GetTransparentColor() const {
-    return FData ? FData->FTransparentColor : Column()->GetTransparentColor();
+    return FData ? FData->FTransparentColor : DefaultsColumn()->GetTransparentColor();
 }
-bool TCellInfo::GetReadOnly() const { return Bool(cbReadOnly, Column()->GetReadOnly()); }
-bool TCellInfo::GetFixCell() const { return Bool(cbFixCell, Column()->GetFixCell()); }
-bool TCellInfo::GetDirectInput() const { return Bool(cbDirectInput, Column()->GetDirectInput()); }
-bool TCellInfo::GetStretch() const { return Bool(cbStretch, Column()->GetStretch()); }
-bool TCellInfo::GetStretchFine() const { return Bool(cbStretchFine, Column()->GetStretchFine()); }
-bool TCellInfo::GetTileGraphic() const { return Bool(cbTileGraphic, Column()->GetTileGraphic()); }
+bool TCellInfo::GetReadOnly() const { return Bool(cbReadOnly, DefaultsColumn()->GetReadOnly()); }
+bool TCellInfo::GetFixCell() const { return Bool(cbFixCell, DefaultsColumn()->GetFixCell()); }
+bool TCellInfo::GetDirectInput() const { return Bool(cbDirectInput, DefaultsColumn()->GetDirectInput()); }
+bool TCellInfo::GetStretch() const { return Bool(cbStretch, DefaultsColumn()->GetStretch()); }
+bool TCellInfo::GetStretchFine() const { return Bool(cbStretchFine, DefaultsColumn()->GetStretchFine()); }
+bool TCellInfo::GetTileGraphic() const { return Bool(cbTileGraphic, DefaultsColumn()->GetTileGraphic()); }
 bool TCellInfo::GetThousandSeparators() const {
-    return Bool(cbThousandSeparators, Column()->GetThousandSeparators());
+    return Bool(cbThousandSeparators, DefaultsColumn()->GetThousandSeparators());
 }
-bool TCellInfo::GetVerticalText() const { return Bool(cbVerticalText, Column()->GetVerticalText()); }
-bool TCellInfo::GetWordWrap() const { return Bool(cbWordWrap, Column()->GetWordWrap()); }
-bool TCellInfo::GetAutoHeight() const { return Bool(cbAutoHeight, Column()->GetAutoHeight()); }
+bool TCellInfo::GetVerticalText() const { return Bool(cbVerticalText, DefaultsColumn()->GetVerticalText()); }
+bool TCellInfo::GetWordWrap() const { return Bool(cbWordWrap, DefaultsColumn()->GetWordWrap()); }
+bool TCellInfo::GetAutoHeight() const { return Bool(cbAutoHeight, DefaultsColumn()->GetAutoHeight()); }
 AnsiChar TCellInfo::GetPasswordChar() const {
-    return FData ? static_cast<AnsiChar>(FData->Get(cbPasswordChar)) : Column()->GetPasswordChar();
+    return FData ? static_cast<AnsiChar>(FData->Get(cbPasswordChar)) : DefaultsColumn()->GetPasswordChar();
 }
 Integer TCellInfo::GetMaxLength() const {
-    return FData ? static_cast<Integer>(FData->FMaxLength) : Column()->GetMaxLength();
+    return FData ? static_cast<Integer>(FData->FMaxLength) : DefaultsColumn()->GetMaxLength();
 }
 bool TCellInfo::GetSetParentFont() const { return Bool(cbParentFont, false); }
 bool TCellInfo::GetCtl3D() const { return Bool(cbCtl3D, false); }
@@ -619,7 +621,7 @@ TFont* TCellInfo::ShownFont() const {
 TRyxStrings* TCellInfo::GetItems() {
     if (!ItemsPart()) {
         Parts().Items = std::make_unique<TRyxStrings>();
-        if (TRyxStrings* own = Column()->GetItems()) ItemsPart()->Assign(own);
+        if (TRyxStrings* own = DefaultsColumn()->GetItems()) ItemsPart()->Assign(own);
         ItemsPart()->OnChange = [this](TObject* Sender) { ItemsChange(Sender); };
     }
     return ItemsPart();
@@ -627,14 +629,14 @@ TRyxStrings* TCellInfo::GetItems() {
 
 bool TCellInfo::HasOwnItems() const {
     if (!ItemsPart()) return false;
-    const TRyxStrings* column = Column()->GetItems();
+    const TRyxStrings* column = DefaultsColumn()->GetItems();
     return ItemsPart()->GetCount() > 0 || (column && column->GetCount() > 0);
 }
 
 TPicture* TCellInfo::GetGraphic() {
     if (!GraphicPart()) {
         Parts().Graphic = std::make_unique<TPicture>();
-        if (TPicture* own = Column()->GetGraphic()) GraphicPart()->Assign(own);
+        if (TPicture* own = DefaultsColumn()->GetGraphic()) GraphicPart()->Assign(own);
         GraphicPart()->OnChange = [this](TObject* Sender) { bmpChange(Sender); };
     }
     return GraphicPart();

@@ -1070,12 +1070,9 @@ public:
     /// \endcond
     /// Closes the grid's editor when it is open on this cell.
     void HideEditor();
-    /// \cond INTERNAL
-    // Defined inline in CellColumn.h for the cell's own getters; a program asks the grid
-    // (TCustomRyxGrid::Columns).
-    /// The column whose defaults the cell answers while it has none of its own; never nil.
+    /// The column whose settings the cell answers while it has none of its own: its grid's
+    /// TCustomRyxGrid::Columns(GetCol()). Never nil; the column stays the grid's.
     TRyxColumn* Column() const;
-    /// \endcond
 
 private:
     /// A text in a block of its own length: a plain assignment beyond the string's inline
@@ -1094,6 +1091,8 @@ private:
     void ObjectChanged(TObject* Sender) override;
     void ItemsChange(TObject* Sender);
     void bmpChange(TObject* Sender);
+    /// Column(), inline for the cell's own getters (CellColumn.h).
+    TRyxColumn* DefaultsColumn() const;
     bool Bool(TCellBits B, bool Default) const { return FData ? FData->GetBool(B) : Default; }
     uint32_t Packed(TCellBits B, uint32_t Default) const { return FData ? FData->Get(B) : Default; }
     /// CheckNil, store, and repaint when asked.

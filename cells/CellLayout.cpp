@@ -12,28 +12,28 @@
 namespace tarvex {
 
 TAlignment TCellInfo::GetGraphicHorAlignment() const {
-    return static_cast<TAlignment>(Packed(cbGraphicHorAlign, Column()->GetGraphicHorAlignment()));
+    return static_cast<TAlignment>(Packed(cbGraphicHorAlign, DefaultsColumn()->GetGraphicHorAlignment()));
 }
 void TCellInfo::SetGraphicHorAlignment(TAlignment Value) {
     if (GetGraphicHorAlignment() != Value) StorePacked(cbGraphicHorAlign, Value, true);
 }
 
 TVerAlignment TCellInfo::GetGraphicVerAlignment() const {
-    return static_cast<TVerAlignment>(Packed(cbGraphicVerAlign, Column()->GetGraphicVerAlignment()));
+    return static_cast<TVerAlignment>(Packed(cbGraphicVerAlign, DefaultsColumn()->GetGraphicVerAlignment()));
 }
 void TCellInfo::SetGraphicVerAlignment(TVerAlignment Value) {
     if (GetGraphicVerAlignment() != Value) StorePacked(cbGraphicVerAlign, Value, true);
 }
 
 // The eight margins: two to a 32-bit word, low half first.
-Word TCellInfo::GetTextLMargin() const { return FData ? TCellRec::Lo(FData->tmData1) : Column()->GetTextLMargin(); }
-Word TCellInfo::GetTextTMargin() const { return FData ? TCellRec::Hi(FData->tmData1) : Column()->GetTextTMargin(); }
-Word TCellInfo::GetTextRMargin() const { return FData ? TCellRec::Lo(FData->tmData2) : Column()->GetTextRMargin(); }
-Word TCellInfo::GetTextBMargin() const { return FData ? TCellRec::Hi(FData->tmData2) : Column()->GetTextBMargin(); }
-Word TCellInfo::GetGraphicLMargin() const { return FData ? TCellRec::Lo(FData->gmData1) : Column()->GetGraphicLMargin(); }
-Word TCellInfo::GetGraphicTMargin() const { return FData ? TCellRec::Hi(FData->gmData1) : Column()->GetGraphicTMargin(); }
-Word TCellInfo::GetGraphicRMargin() const { return FData ? TCellRec::Lo(FData->gmData2) : Column()->GetGraphicRMargin(); }
-Word TCellInfo::GetGraphicBMargin() const { return FData ? TCellRec::Hi(FData->gmData2) : Column()->GetGraphicBMargin(); }
+Word TCellInfo::GetTextLMargin() const { return FData ? TCellRec::Lo(FData->tmData1) : DefaultsColumn()->GetTextLMargin(); }
+Word TCellInfo::GetTextTMargin() const { return FData ? TCellRec::Hi(FData->tmData1) : DefaultsColumn()->GetTextTMargin(); }
+Word TCellInfo::GetTextRMargin() const { return FData ? TCellRec::Lo(FData->tmData2) : DefaultsColumn()->GetTextRMargin(); }
+Word TCellInfo::GetTextBMargin() const { return FData ? TCellRec::Hi(FData->tmData2) : DefaultsColumn()->GetTextBMargin(); }
+Word TCellInfo::GetGraphicLMargin() const { return FData ? TCellRec::Lo(FData->gmData1) : DefaultsColumn()->GetGraphicLMargin(); }
+Word TCellInfo::GetGraphicTMargin() const { return FData ? TCellRec::Hi(FData->gmData1) : DefaultsColumn()->GetGraphicTMargin(); }
+Word TCellInfo::GetGraphicRMargin() const { return FData ? TCellRec::Lo(FData->gmData2) : DefaultsColumn()->GetGraphicRMargin(); }
+Word TCellInfo::GetGraphicBMargin() const { return FData ? TCellRec::Hi(FData->gmData2) : DefaultsColumn()->GetGraphicBMargin(); }
 
 namespace {
 template <class Get, class Store>
@@ -55,7 +55,7 @@ void TCellInfo::SetGraphicRMargin(Word V) { SetMargin(this, V, [&] { return GetG
 void TCellInfo::SetGraphicBMargin(Word V) { SetMargin(this, V, [&] { return GetGraphicBMargin(); }, [&](TCellRec& r) { TCellRec::SetHi(r.gmData2, V); }); }
 
 Integer TCellInfo::GetComboItemHeight() const {
-    return FData ? FData->FComboItemHeight : Column()->GetComboItemHeight();
+    return FData ? FData->FComboItemHeight : DefaultsColumn()->GetComboItemHeight();
 }
 void TCellInfo::SetComboItemHeight(Integer Value) {
     if (GetComboItemHeight() == Value) return;
@@ -63,7 +63,7 @@ void TCellInfo::SetComboItemHeight(Integer Value) {
     FData->FComboItemHeight = static_cast<uint16_t>(Value);
 }
 
-Integer TCellInfo::GetImageIndex() const { return FData ? FData->FImageIndex : Column()->GetImageIndex(); }
+Integer TCellInfo::GetImageIndex() const { return FData ? FData->FImageIndex : DefaultsColumn()->GetImageIndex(); }
 void TCellInfo::SetImageIndex(Integer Value) {
     if (GetImageIndex() == Value) return;
     CheckNil();
@@ -71,7 +71,7 @@ void TCellInfo::SetImageIndex(Integer Value) {
     if (FOwner->GetImages()) DrawSelf();
 }
 
-TCursor TCellInfo::GetCursor() const { return FData ? FData->FCursor : Column()->GetCursor(); }
+TCursor TCellInfo::GetCursor() const { return FData ? FData->FCursor : DefaultsColumn()->GetCursor(); }
 void TCellInfo::SetCursor(TCursor Value) {
     if (GetCursor() == Value) return;
     CheckNil();
@@ -79,13 +79,13 @@ void TCellInfo::SetCursor(TCursor Value) {
 }
 
 TBrushStyle TCellInfo::GetBrushStyle() const {
-    return static_cast<TBrushStyle>(Packed(cbBrushStyle, Column()->GetBrushStyle()));
+    return static_cast<TBrushStyle>(Packed(cbBrushStyle, DefaultsColumn()->GetBrushStyle()));
 }
 void TCellInfo::SetBrushStyle(TBrushStyle Value) {
     if (GetBrushStyle() != Value) StorePacked(cbBrushStyle, Value, true);
 }
 
-Integer TCellInfo::GetFontAngle() const { return FData ? FData->FFontAngle : Column()->GetFontAngle(); }
+Integer TCellInfo::GetFontAngle() const { return FData ? FData->FFontAngle : DefaultsColumn()->GetFontAngle(); }
 void TCellInfo::SetFontAngle(Integer Value) {
     if (GetFontAngle() == Value) return;
     CheckNil();
@@ -94,7 +94,7 @@ void TCellInfo::SetFontAngle(Integer Value) {
 }
 
 Integer TCellInfo::GetVerticalTextSpace() const {
-    return FData ? FData->FVerticalTextSpace : Column()->GetVerticalTextSpace();
+    return FData ? FData->FVerticalTextSpace : DefaultsColumn()->GetVerticalTextSpace();
 }
 void TCellInfo::SetVerticalTextSpace(Integer Value) {
     if (GetVerticalTextSpace() == Value) return;
@@ -103,24 +103,24 @@ void TCellInfo::SetVerticalTextSpace(Integer Value) {
     DrawSelf();
 }
 
-bool TCellInfo::GetShrinkToFit() const { return Bool(cbShrinkToFit, Column()->GetShrinkToFit()); }
+bool TCellInfo::GetShrinkToFit() const { return Bool(cbShrinkToFit, DefaultsColumn()->GetShrinkToFit()); }
 void TCellInfo::SetShrinkToFit(bool Value) {
     if (GetShrinkToFit() != Value) StoreBool(cbShrinkToFit, Value, true);
 }
-bool TCellInfo::GetShowCurrencyLine() const { return Bool(cbShowCurrencyLine, Column()->GetShowCurrencyLine()); }
+bool TCellInfo::GetShowCurrencyLine() const { return Bool(cbShowCurrencyLine, DefaultsColumn()->GetShowCurrencyLine()); }
 void TCellInfo::SetShowCurrencyLine(bool Value) {
     if (GetShowCurrencyLine() != Value) StoreBool(cbShowCurrencyLine, Value, true);
 }
-bool TCellInfo::GetPrintable() const { return Bool(cbPrintable, Column()->GetPrintable()); }
+bool TCellInfo::GetPrintable() const { return Bool(cbPrintable, DefaultsColumn()->GetPrintable()); }
 void TCellInfo::SetPrintable(bool Value) {
     if (GetPrintable() != Value) StoreBool(cbPrintable, Value, false);
 }
-bool TCellInfo::GetPrintCurrencyLine() const { return Bool(cbPrintCurrencyLine, Column()->GetPrintCurrencyLine()); }
+bool TCellInfo::GetPrintCurrencyLine() const { return Bool(cbPrintCurrencyLine, DefaultsColumn()->GetPrintCurrencyLine()); }
 void TCellInfo::SetPrintCurrencyLine(bool Value) {
     if (GetPrintCurrencyLine() != Value) StoreBool(cbPrintCurrencyLine, Value, false);
 }
 
-Integer TCellInfo::GetDropDownCount() const { return FData ? FData->FDropDownCount : Column()->GetDropDownCount(); }
+Integer TCellInfo::GetDropDownCount() const { return FData ? FData->FDropDownCount : DefaultsColumn()->GetDropDownCount(); }
 void TCellInfo::SetDropDownCount(Integer Value) {
     if (GetDropDownCount() == Value) return;
     CheckNil();
@@ -128,7 +128,7 @@ void TCellInfo::SetDropDownCount(Integer Value) {
 }
 
 TEditCharCase TCellInfo::GetCharCase() const {
-    return static_cast<TEditCharCase>(Packed(cbCharCase, Column()->GetCharCase()));
+    return static_cast<TEditCharCase>(Packed(cbCharCase, DefaultsColumn()->GetCharCase()));
 }
 void TCellInfo::SetCharCase(TEditCharCase Value) {
     if (GetCharCase() == Value) return;

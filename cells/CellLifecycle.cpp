@@ -64,7 +64,7 @@ bool TCellInfo::CopiesPlain() const {
     // OnGetText may fill, is left to the record.
     if (!IsBare() || FSharedText || FText.empty() || IsFormulaText(FText)) return false;
     if (FOwner->GetBinding() || FOwner->GetEditorMode()) return false;
-    const TRyxColumn* c = Column();
+    const TRyxColumn* c = DefaultsColumn();
     return c->GetTag().empty() && c->GetMask().empty();
 }
 

@@ -71,7 +71,7 @@ void TCellInfo::SetFormulaValue(const Variant& Value) { FData.SetValue(Value); }
 void TCellInfo::SetItemIndex(Integer Value) {
     // Without items to choose from there is nothing to set, and no list of its own to make:
     // every record read sets the index.
-    const TRyxStrings* shown = ItemsPart() ? ItemsPart() : Column()->GetItems();
+    const TRyxStrings* shown = ItemsPart() ? ItemsPart() : DefaultsColumn()->GetItems();
     if (!shown || shown->GetCount() == 0) return;
     TRyxStrings* items = GetItems();
     if (Value == GetItemIndex()) return;

@@ -113,7 +113,8 @@ PY
 "$work/ledger/ledger" "$out" | tee "$work/ledger.txt"
 grep -q "first record in the table: Stationery and toner" "$work/ledger.txt" || fail "the ledger's edit did not reach its table"
 
-"$work/form/form" "$out/form.png"
+"$work/form/form" "$out/form.png" | tee "$work/form.txt"
+grep -q "shown as 12.30 with its column's 2 digits" "$work/form.txt" || fail "form's cell did not answer its column"
 "$work/hostloop/hostloop" "$out/hostloop.png" | tee "$work/hostloop.txt"
 grep -q "5 amounts arrived, total 37.5" "$work/hostloop.txt" || fail "hostloop's own loop did not run the grid"
 "$work/keys/keys" "$out/keys.png" | tee "$work/keys.txt"

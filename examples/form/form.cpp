@@ -105,6 +105,10 @@ int main(int argc, char** argv) {
             };
             type(2, ColItem, u"Lunch");
             type(2, ColAmount, u"12.30");
+            // A cell without settings of its own answers its column's.
+            TCellInfo* amount = form->Grid->Cells(2, ColAmount);
+            std::printf("12.30 typed, shown as %s with its column's %d digits\n",
+                        WideToUtf8(amount->GetDisplayText()).c_str(), static_cast<int>(amount->Column()->GetDigits()));
             const std::string file = picture.empty() ? "form.png" : picture;
             if (SaveWindowToPng(form->GetHandle(), file)) {
                 std::printf("no screen: the window was drawn into %s\n", file.c_str());
