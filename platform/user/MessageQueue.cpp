@@ -577,6 +577,17 @@ DWORD GetMessagePos() {
     return MAKELONG(static_cast<WORD>(p.X), static_cast<WORD>(p.Y));
 }
 
+int MessageWaitTime() {
+    auto& st = S();
+    {
+        std::lock_guard<std::mutex> lock(st.QueueLock);
+        if (!st.Posted.empty() || st.QuitPosted) return 0;
+    }
+    MSG m;
+    if (!st.Input.empty() || !Cooked().empty() || FindPaintWindow(nullptr, m)) return 0;
+    return NextTimerDelay();
+}
+
 bool ProcessPendingMessages() {
     MSG m;
     while (PeekMessage(m, nullptr, 0, 0, PM_REMOVE)) {

@@ -198,6 +198,10 @@ BOOL InSendMessage();
 // Runs everything that is waiting, without blocking; false once WM_QUIT was taken (it is
 // posted again for the outer loop).
 bool ProcessPendingMessages();
+// Milliseconds until the queue has something for the message loop: 0 when something waits
+// now (a posted message, input, WM_QUIT, a window to paint, a timer due), the time to the
+// next timer otherwise, -1 without timers. Input the display still holds is not counted.
+int MessageWaitTime();
 // Depth of nested dispatching; the windows destroyed inside are freed when it returns to 0.
 int DispatchDepth();
 

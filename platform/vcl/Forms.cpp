@@ -528,8 +528,14 @@ bool TApplication::ProcessMessage() {
 void TApplication::ProcessMessages() {
     while (ProcessMessage()) {
     }
+    // Called by a host's loop, not from inside a handler, the queue has gone idle as in Run:
+    // the canvases let their device contexts go, or each later call would present again all
+    // that such a context might have drawn.
+    if (DispatchDepth() == 0) FreeDeviceContexts();
     PresentWindows();
 }
+
+int TApplication::GetWaitTimeout() const { return MessageWaitTime(); }
 
 void TApplication::Idle() {
     FreeDeviceContexts();

@@ -200,9 +200,17 @@ public:
     /// HandleException() and the loop goes on.
     void Run();
     /// Handles every message waiting (input, painting, timers, posted messages) and returns
-    /// at once: for a program that runs its own loop (see the guide). An exception an event
-    /// handler throws leaves it to the caller.
+    /// at once: for a program that runs its own loop (see the guide). With nothing waiting it
+    /// returns within microseconds. An exception an event handler throws leaves it to the
+    /// caller.
     void ProcessMessages();
+    /// How long, in milliseconds, a program's own loop may wait before Tarvex needs
+    /// ProcessMessages() again: 0 when something waits now (a posted message, input taken in,
+    /// a window to paint, a timer due), the time until Tarvex's next timer otherwise, -1 when
+    /// it has no timer running. Input on the screen reaches Tarvex only through
+    /// ProcessMessages() (or HandleSdlEvent()), so a loop that does not wait on SDL's queue
+    /// itself waits no longer than its own tick while windows are shown (see the guide).
+    int GetWaitTimeout() const;
     /// Handles one message, or when none waits runs OnIdle and then waits for one; exceptions
     /// go to HandleException().
     void HandleMessage();
