@@ -20,6 +20,8 @@
 #include "../platform/rtl/Variant.h"
 #include "../platform/vcl/Controls.h"
 
+#include "../platform/rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 class TCustomRyxGrid;
@@ -1167,3 +1169,5 @@ private:
 };
 
 }  // namespace tarvex
+
+#include "../platform/rtl/XMacrosOn.h"

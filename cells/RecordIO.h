@@ -10,6 +10,8 @@
 
 #include "../platform/rtl/Types.h"
 
+#include "../platform/rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 class TStream;
@@ -191,3 +193,5 @@ std::string_view StreamRest(TStream* Stream, std::string& Buffer);
 void TakeBytes(TStream* Stream, size_t Count);
 
 }  // namespace tarvex
+
+#include "../platform/rtl/XMacrosOn.h"

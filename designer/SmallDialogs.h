@@ -5,6 +5,8 @@
 #include "../platform/rtl/Strings.h"
 #include "../platform/vcl/Forms.h"
 
+#include "../platform/rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 class TLabel;
@@ -83,3 +85,5 @@ public:
 };
 
 }  // namespace tarvex
+
+#include "../platform/rtl/XMacrosOn.h"

@@ -9,6 +9,8 @@
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/chart/Chart.h"
 
+#include "../platform/rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 class TRyxChart;
@@ -277,3 +279,5 @@ private:
 };
 
 }  // namespace tarvex
+
+#include "../platform/rtl/XMacrosOn.h"

@@ -12,8 +12,8 @@ struct TCustomRyxGrid::TRepaintRequests {
     static TRect GetRectInClient(TCustomRyxGrid& G, const TRect& R);
     static void UpdateSelection(TCustomRyxGrid& G);
     static void UpdatePanel(TCustomRyxGrid& G, Integer Kind);
-    static bool SaveUpdateRegion(TCustomRyxGrid& G, Integer ARow, Integer ACol, HRGN& Rgn, Integer& Status);
-    static void RestoreUpdateRegion(TCustomRyxGrid& G, HRGN Rgn, Integer Status);
+    static bool SaveUpdateRegion(TCustomRyxGrid& G, Integer ARow, Integer ACol, HRGN& Rgn, Integer& RegionStatus);
+    static void RestoreUpdateRegion(TCustomRyxGrid& G, HRGN Rgn, Integer RegionStatus);
     /// The clip that keeps a scrolled cell off the frozen rows and columns; false when the
     /// cell needs none.
     static bool FrozenClip(TCustomRyxGrid& G, Integer ARow, Integer ACol, TRect& Clip);

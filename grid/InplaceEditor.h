@@ -7,6 +7,8 @@
 #include "InplaceState.h"
 #include "../platform/vcl/MaskEdit.h"
 
+#include "../platform/rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 class TInplaceEditor : public TCustomMaskEdit, public TInplaceState {
@@ -61,3 +63,5 @@ protected:
 };
 
 }  // namespace tarvex
+
+#include "../platform/rtl/XMacrosOn.h"

@@ -8,6 +8,8 @@
 
 #include "InplaceEditor.h"
 
+#include "../platform/rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 class TCustomListBox;
@@ -93,3 +95,5 @@ protected:
 };
 
 }  // namespace tarvex
+
+#include "../platform/rtl/XMacrosOn.h"

@@ -5,6 +5,8 @@
 
 #include "InplaceState.h"
 
+#include "../platform/rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 template <class TBase>
@@ -46,3 +48,5 @@ protected:
 };
 
 }  // namespace tarvex
+
+#include "../platform/rtl/XMacrosOn.h"

@@ -5,6 +5,8 @@
 
 #include "../platform/vcl/ListBox.h"
 
+#include "../platform/rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 class TCustomRyxGrid;
@@ -38,3 +40,5 @@ private:
 };
 
 }  // namespace tarvex
+
+#include "../platform/rtl/XMacrosOn.h"

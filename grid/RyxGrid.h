@@ -28,6 +28,8 @@
 #include "../platform/vcl/Controls.h"
 #include "../platform/vcl/Graphics.h"
 
+#include "../platform/rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 struct TVerticalLayout;
@@ -1503,3 +1505,5 @@ namespace tarvex::detail {
 }  // namespace tarvex::detail
 #endif
 /// \endcond
+
+#include "../platform/rtl/XMacrosOn.h"

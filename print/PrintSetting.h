@@ -12,6 +12,8 @@
 #include "../platform/vcl/StdCtrls.h"
 #include "../platform/vcl/UpDown.h"
 
+#include "../platform/rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 struct DEVMODEW;
@@ -65,3 +67,5 @@ void DrawPrinterIcon(TBitmap* Bitmap);
 void DrawCollatePicture(TBitmap* Bitmap, bool Collated);
 
 }  // namespace tarvex
+
+#include "../platform/rtl/XMacrosOn.h"

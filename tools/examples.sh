@@ -4,13 +4,14 @@
 # into a temporary prefix, builds each program of examples/ against the installed package with
 # find_package(Tarvex) and runs it headless, builds examples/subdirectory with add_subdirectory
 # of the source tree and the same program once more through pkg-config, compiles every
-# installed header through pkg-config beside a program's own headers of the same names, builds
-# examples/printout without the screen display and checks that it loads neither SDL2 nor X11,
-# builds examples/own-link with a compiler line of its own (no package of Tarvex's) and has it
-# import workbooks, and checks what they wrote: the PDF's pages, the workbook, the database, the
-# pictures. The programs build as a careful user's would: -Wall -Wextra -Wshadow -Wpedantic,
-# warnings as errors. Usage: tools/examples.sh [FOLDER]   (FOLDER keeps the programs' files; a
-# temporary folder, removed afterwards, when not given). TARVEX_BUILD_JOBS: build jobs (all cores).
+# installed header through pkg-config beside a program's own headers of the same names and
+# after the X headers, builds examples/printout without the screen display and checks that it
+# loads neither SDL2 nor X11, builds examples/own-link with a compiler line of its own (no
+# package of Tarvex's) and has it import workbooks, and checks what they wrote: the PDF's pages,
+# the workbook, the database, the pictures. The programs build as a careful user's would: -Wall
+# -Wextra -Wshadow -Wpedantic, warnings as errors. Usage: tools/examples.sh [FOLDER]   (FOLDER
+# keeps the programs' files; a temporary folder, removed afterwards, when not given).
+# TARVEX_BUILD_JOBS: build jobs (all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -88,6 +89,13 @@ echo "tarvex examples: compiling every installed header through pkg-config"
 # shellcheck disable=SC2086
 quiet g++ -std=c++20 -fsyntax-only "${warnings[@]}" -I"$root/examples/own-headers/include" \
   $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags tarvex) "$work/headers.cpp"
+# The same after the X headers, as a program that talks to X itself includes them first: their
+# macros (KeyPress, Bool, Button1, ...) break none of Tarvex's names.
+echo "tarvex examples: compiling every installed header after <X11/Xlib.h>"
+{ printf '#include <X11/Xlib.h>\n#include <X11/Xutil.h>\n'; cat "$work/headers.cpp"; } >"$work/headers-x11.cpp"
+# shellcheck disable=SC2086
+quiet g++ -std=c++20 -fsyntax-only "${warnings[@]}" $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags tarvex) \
+  "$work/headers-x11.cpp"
 
 # A file of the printed document's name is replaced, never numbered beside it.
 echo "an older report" >"$out/report.pdf"

@@ -148,7 +148,7 @@ public:
     virtual HRESULT GetUserType(DWORD Form, WideString& UserType) = 0;
     virtual HRESULT SetExtent(DWORD Aspect, const SIZEL& Size) = 0;
     virtual HRESULT GetExtent(DWORD Aspect, SIZEL& Size) = 0;
-    virtual HRESULT GetMiscStatus(DWORD Aspect, DWORD& Status) = 0;
+    virtual HRESULT GetMiscStatus(DWORD Aspect, DWORD& MiscStatus) = 0;
 
     // IPersistStorage
     virtual HRESULT InitNew(const std::shared_ptr<IStorage>& Storage) = 0;

@@ -29,7 +29,7 @@ public:
     HRESULT GetUserType(DWORD Form, WideString& UserType) override;
     HRESULT SetExtent(DWORD Aspect, const SIZEL& Size) override;
     HRESULT GetExtent(DWORD Aspect, SIZEL& Size) override;
-    HRESULT GetMiscStatus(DWORD Aspect, DWORD& Status) override;
+    HRESULT GetMiscStatus(DWORD Aspect, DWORD& MiscStatus) override;
 
     HRESULT InitNew(const std::shared_ptr<IStorage>& Storage) override;
     HRESULT Load(const std::shared_ptr<IStorage>& Storage) override;

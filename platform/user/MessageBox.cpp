@@ -302,7 +302,7 @@ int ShowBoxWindow(HWND Owner, std::u16string_view Text, std::u16string_view Capt
 
 int MessageBox(HWND Owner, std::u16string_view Text, std::u16string_view Caption, UINT Type) {
     TMessageBoxResponder& r = MessageBoxResponder();
-    if (r.Always || GetDisplay().IsHeadless()) {
+    if (r.AnswerOnScreen || GetDisplay().IsHeadless()) {
         TMessageBoxRecord rec;
         rec.Owner = Owner;
         rec.Text = WideString(Text);

@@ -65,7 +65,7 @@ public:
     }
     int Answer(TMessageBoxRecord Record);
     // True: answer even on a screen (scripted runs of the real program).
-    bool Always = false;
+    bool AnswerOnScreen = false;
 
 private:
     std::vector<int> FAnswers;

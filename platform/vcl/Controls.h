@@ -12,6 +12,8 @@
 #include "Graphics.h"
 #include "Messages.h"
 
+#include "../rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 class TWinControl;
@@ -522,3 +524,5 @@ TControl* GetMouseControl();
 /// \endcond
 
 }  // namespace tarvex
+
+#include "../rtl/XMacrosOn.h"

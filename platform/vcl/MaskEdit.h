@@ -7,6 +7,8 @@
 #include "Edit.h"
 #include "MaskUtils.h"
 
+#include "../rtl/XMacrosOff.h"
+
 namespace tarvex {
 
 class EDBEditError : public Exception {
@@ -59,3 +61,5 @@ public:
 };
 
 }  // namespace tarvex
+
+#include "../rtl/XMacrosOn.h"

@@ -39,9 +39,9 @@ inline bool RunDesigner(const WideString& FileName, const std::function<bool(Tfr
         } close{d};
         Steps(d);
     });
-    MessageBoxResponder().Always = true;
+    MessageBoxResponder().AnswerOnScreen = true;
     DesignGridFile(FileName);
-    MessageBoxResponder().Always = false;
+    MessageBoxResponder().AnswerOnScreen = false;
     watch.SetEnabled(false);
     return ran;
 }

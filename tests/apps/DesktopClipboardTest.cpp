@@ -275,10 +275,10 @@ TEST_P(GridDesktopClipboard, APasteIntoTheWorksheetsSalesFollowsTheColumnsRule) 
     const WideString shown = Grid()->CellDisplayText(row, samples::worksheet::AmountCol);
     ASSERT_NE(shown, u"0.00");
     MessageBoxResponder().Clear();
-    MessageBoxResponder().Always = true;
+    MessageBoxResponder().AnswerOnScreen = true;
     XclipPuts("UTF8_STRING", "L1a\tL1b");
     PasteAt(row, 0);
-    MessageBoxResponder().Always = false;
+    MessageBoxResponder().AnswerOnScreen = false;
     EXPECT_EQ(WideToUtf8(Text(row, 0)), "L1a");
     EXPECT_EQ(Text(row, samples::worksheet::AmountCol), sales);
     EXPECT_EQ(Grid()->CellDisplayText(row, samples::worksheet::AmountCol), shown);
