@@ -46,7 +46,7 @@ export TARVEX_BACKEND=headless TARVEX_PRINTERS=builtin
 
 # A warning in a program's build, from its code or from Tarvex's headers, fails it.
 warnings=(-Wall -Wextra -Wshadow -Wpedantic -Werror)
-for ex in report ledger form own-headers hostloop keys; do
+for ex in report ledger form own-headers hostloop sdlhost keys; do
   quiet cmake -S "$root/examples/$ex" -B "$work/$ex" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
   quiet cmake --build "$work/$ex" -j "$jobs"
@@ -125,6 +125,13 @@ grep -q "first record in the table: Stationery and toner" "$work/ledger.txt" || 
 grep -q "shown as 12.30 with its column's 2 digits" "$work/form.txt" || fail "form's cell did not answer its column"
 "$work/hostloop/hostloop" "$out/hostloop.png" | tee "$work/hostloop.txt"
 grep -q "5 amounts arrived, total 37.5" "$work/hostloop.txt" || fail "hostloop's own loop did not run the grid"
+# An SDL program's own loop reads SDL's queue: on SDL's dummy display (no X server needed) a
+# person's typing goes through that queue into the grid and into the program's window, each
+# getting its own, and the idle loop sleeps in SDL with nothing due.
+SDL_VIDEODRIVER=dummy TARVEX_BACKEND=sdl "$work/sdlhost/sdlhost" "$out/sdlhost.png" | tee "$work/sdlhost.txt"
+grep -q "grid: 12.5 and 25 typed, total 37.5; the program's window counted 2 keys" "$work/sdlhost.txt" ||
+  fail "sdlhost's loop did not give the grid and its own window their keys"
+grep -q "idle for half a second: the loop woke 0 times" "$work/sdlhost.txt" || fail "sdlhost's idle loop did not sleep"
 "$work/keys/keys" "$out/keys.png" | tee "$work/keys.txt"
 # Each key did what the guide says: the cell keys edit, take back and empty; Insert, Ctrl+Delete
 # and Down on the last row change the rows; Ctrl+C and Ctrl+V copy a cell.
@@ -151,7 +158,8 @@ done
 
 /usr/bin/python3 - "$out" <<'PY' || fail "a picture is missing or too small"
 import os, struct, sys
-for name in ("report.png", "ledger.png", "form.png", "hostloop.png", "keys.png", "hello-subdirectory.png", "hello-pkg-config.png"):
+for name in ("report.png", "ledger.png", "form.png", "hostloop.png", "sdlhost.png", "keys.png", "hello-subdirectory.png",
+             "hello-pkg-config.png"):
     with open(os.path.join(sys.argv[1], name), "rb") as f:
         head = f.read(24)
     assert head[:8] == b"\x89PNG\r\n\x1a\n", (name, "no PNG")

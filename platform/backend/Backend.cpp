@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BackendKind.h"
+#include "HostEvents.h"
 #include "../user/Display.h"
 
 namespace tarvex {
@@ -24,6 +25,8 @@ void NoteBackend(TBackendKind Kind) { GKind = Kind; }
 #ifndef TARVEX_HAVE_SCREEN
 // A build without the screen: SDL is not there to start, and every window paints into memory.
 bool StartSdlDisplay() { return false; }
+void ShareSdlEvents() {}
+bool HandleSdlEvent(const SDL_Event&) { return false; }
 #endif
 
 TBackendKind StartBackend(bool WantScreen) {

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "Backend.h"
 #include "BackendKind.h"
+#include "HostEvents.h"
 #include "SdlKeyboard.h"
 #include "XClient.h"
 #include "XClipboard.h"
@@ -205,16 +207,29 @@ public:
     void Present(HWND Wnd, const TRect& R) override { Show(Wnd, R); }
 
     void WaitEvents(int TimeoutMs) override {
-        SDL_Event e;
-        bool got = TimeoutMs == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, TimeoutMs < 0 ? 1000 : TimeoutMs);
-        while (got) {
-            Handle(e);
-            got = SDL_PollEvent(&e);
+        if (FShared) {
+            TakeOwnEvents(TimeoutMs);
+        } else {
+            SDL_Event e;
+            bool got = TimeoutMs == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, TimeoutMs < 0 ? 1000 : TimeoutMs);
+            while (got) {
+                Handle(e);
+                got = SDL_PollEvent(&e);
+            }
         }
         if (FFocusMoved) {
             FFocusMoved = false;
             FocusSettled();
         }
+    }
+
+    // The program reads SDL's queue itself and hands over what it reads (HandleSdlEvent).
+    void ShareQueue() { FShared = true; }
+    // An event the program read: handled when it is ours.
+    bool HandleHanded(const SDL_Event& E) {
+        if (!Ours(E)) return false;
+        Handle(E);
+        return true;
     }
 
     void Wake() override {
@@ -496,9 +511,68 @@ private:
         SDL_UpdateWindowSurfaceRects(w.Sdl, &rc, 1);
     }
 
-    HWND Owner(Uint32 WindowId) {
+    HWND Owner(Uint32 WindowId) const {
         auto it = FById.find(WindowId);
         return it == FById.end() ? nullptr : it->second;
+    }
+
+    // Events of our windows, our wake-up, and the X events we asked SDL to pass on; the rest
+    // of a shared queue is the program's.
+    bool Ours(const SDL_Event& E) const {
+        if (E.type == FWakeEvent || E.type == SDL_SYSWMEVENT) return true;
+        switch (E.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: return Owner(E.key.windowID);
+            case SDL_TEXTEDITING: return Owner(E.edit.windowID);
+            case SDL_TEXTINPUT: return Owner(E.text.windowID);
+            case SDL_MOUSEMOTION: return Owner(E.motion.windowID);
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: return Owner(E.button.windowID);
+            case SDL_MOUSEWHEEL: return Owner(E.wheel.windowID);
+            case SDL_WINDOWEVENT: return Owner(E.window.windowID);
+        }
+        return false;
+    }
+
+    // A shared queue: our events are taken out of it, in order, and the program's left there.
+    // Waiting, we sleep in short steps while only the program's events are queued (SDL's own
+    // wait would return at once for them): only a modal loop of ours waits so, while the
+    // program's loop is held up in it.
+    void TakeOwnEvents(int TimeoutMs) {
+        const Uint64 until = SDL_GetTicks64() + Uint64(TimeoutMs < 0 ? 1000 : TimeoutMs);
+        for (;;) {
+            SDL_PumpEvents();
+            FTaken.clear();
+            SDL_FilterEvents(&TSdlDisplay::TakeIfOurs, this);
+            for (const TTaken& t : FTaken) {
+                if (t.Event.type != SDL_SYSWMEVENT) Handle(t.Event);
+                else OnKeyboardEvent(t.Keyboard, t.Held);
+            }
+            const Uint64 now = SDL_GetTicks64();
+            if (!FTaken.empty() || TimeoutMs == 0 || now >= until) return;
+            const int left = int(until - now);
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+                SDL_Delay(Uint32(std::min(left, 10)));
+            else
+                SDL_WaitEventTimeout(nullptr, left);
+        }
+    }
+    // Runs under SDL's queue lock: copies, calls nothing of SDL. An X event's message lives
+    // only as long as its place in the queue, so what it means is read here.
+    static int SDLCALL TakeIfOurs(void* Self, SDL_Event* E) {
+        auto* d = static_cast<TSdlDisplay*>(Self);
+        if (!d->Ours(*E)) return 1;
+        TTaken t{*E};
+        if (E->type == SDL_SYSWMEVENT) t.Keyboard = d->FX.KeyboardEventOf(*E, t.Held);
+        d->FTaken.push_back(t);
+        return 0;
+    }
+    void OnKeyboardEvent(TXKeyboardEvent Kind, unsigned Held) {
+        switch (Kind) {
+            case TXKeyboardEvent::Key: FKeyboard.FromKey(Held); break;
+            case TXKeyboardEvent::FocusMoved: FKeyboard.FromFocusMove(); break;
+            case TXKeyboardEvent::Other: break;
+        }
     }
 
     TPoint ScreenPoint(Uint32 WindowId, int X, int Y) {
@@ -511,11 +585,8 @@ private:
         switch (e.type) {
             case SDL_SYSWMEVENT: {
                 unsigned held = 0;
-                switch (FX.KeyboardEventOf(e, held)) {
-                    case TXKeyboardEvent::Key: FKeyboard.FromKey(held); break;
-                    case TXKeyboardEvent::FocusMoved: FKeyboard.FromFocusMove(); break;
-                    case TXKeyboardEvent::Other: break;
-                }
+                const TXKeyboardEvent kind = FX.KeyboardEventOf(e, held);
+                OnKeyboardEvent(kind, held);
                 break;
             }
             // Keys typed into a window that is gone are dropped; a key let go of still counts.
@@ -627,9 +698,25 @@ private:
     TXExtents FExpectedFrame;          // the frame a window manager put around our last window shown
     std::map<int, SDL_Cursor*> FCursors;
     Uint32 FWakeEvent = 0;
+    bool FShared = false;              // the program reads SDL's queue and hands ours over
+    struct TTaken {
+        SDL_Event Event;
+        TXKeyboardEvent Keyboard = TXKeyboardEvent::Other;
+        unsigned Held = 0;
+    };
+    std::vector<TTaken> FTaken;        // taken from a shared queue in one pass
 };
 
 }  // namespace
+
+void ShareSdlEvents() {
+    if (auto* d = dynamic_cast<TSdlDisplay*>(&GetDisplay())) d->ShareQueue();
+}
+
+bool HandleSdlEvent(const SDL_Event& Event) {
+    auto* d = dynamic_cast<TSdlDisplay*>(&GetDisplay());
+    return d && d->HandleHanded(Event);
+}
 
 bool StartSdlDisplay() {
     auto d = std::make_unique<TSdlDisplay>();
