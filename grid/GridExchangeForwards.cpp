@@ -24,7 +24,7 @@ void TCustomRyxGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveAllRo
     ExchangePart().SaveToStream(Stream, Compress, SaveAllRows);
 }
 /// \details Refused with a message box, the grid unchanged, while bound to a dataset with records and for data that is
-/// no grid file; damaged data raises a stream or zlib error and leaves what was read up to there.
+/// no grid file; damaged data raises a stream or zlib error and leaves the grid as it was.
 void TCustomRyxGrid::LoadFromStream(TStream* Stream) { ExchangePart().LoadFromStream(Stream); }
 /// \details The file is written beside the old one and takes its place only when complete: a failed save keeps the old
 /// file.
@@ -80,7 +80,9 @@ void TCustomRyxGrid::CopyToClipBoard() { ExchangePart().CopyCells(false); }
 void TCustomRyxGrid::CutToClipBoard() { ExchangePart().CopyCells(true); }
 /// \details A cells block (only its texts when OnlyText), else a table of texts ("CSV" or tab-separated) spread from
 /// the current cell, else plain text or a picture into the cell. Read-only cells and texts a cell's value type refuses
-/// are left out (named in a message box). Nothing without agoEditing or a current cell.
+/// are left out (named in a message box). Nothing without agoEditing or a current cell. A text or table fires OnChange
+/// and OnUpdateData for each cell it sets, as TCellInfo::SetText does; a cells block fires no cell event (see the
+/// guide's events).
 void TCustomRyxGrid::PasteFromClipBoard(bool OnlyText) { ExchangePart().PasteFromClipBoard(OnlyText); }
 
 // --- Workbooks ----------------------------------------------------------------------------------

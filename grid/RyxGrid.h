@@ -157,7 +157,18 @@ public:
 
     // ===== Options and grid type (GridOptions.cpp; the layout following the title sizes:
     //       grid/GridSizing.h) ===============================================================
-    /// The set of agoXXX switches (editing, sizing, moving, clipboard, sorting, ...).
+    /// The set of agoXXX switches (editing, sizing, moving, clipboard, sorting, ...). A grid
+    /// made in code starts with DefaultGridOptions: every switch but agoShadow,
+    /// agoAlwaysShowEditor, agoRowMoving, agoColMoving, agoSorting, agoShowFilter,
+    /// agoRowSelect, agoSelAllOnEdit, agoQuickShowHint, agoAutoMerge and agoAlwaysShowButton,
+    /// so editing, sizing, the clipboard keys and the row keys (Insert, Ctrl+Delete, Down on the
+    /// last row) are on. Change a switch on the set and give it back (see TSet):
+    /// \code
+    /// TRyxGridOptions o = grid->GetOptions();
+    /// o.Include(agoRowSelect);
+    /// o.Exclude(agoCanDelete);
+    /// grid->SetOptions(o);
+    /// \endcode
     TRyxGridOptions GetOptions() const { return FOptions; }
     void SetOptions(TRyxGridOptions Value);  ///< Sets the switches (see GetOptions); closes an open editor first.
     bool HasOption(TRyxGridOption O) const { return FOptions.Contains(O); }  ///< True when the switch O is on.

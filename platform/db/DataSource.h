@@ -9,27 +9,55 @@
 
 namespace tarvex {
 
+/// The connection between one dataset and the controls that show it: a grid
+/// (TCustomRyxGrid::SetDataSource), a data-aware edit. It passes the dataset's changes on to
+/// them and their edits back, and tells the program through its events.
+/// \code
+/// auto* source = new TDataSource(form);
+/// source->SetDataSet(query);        // a TSQLiteQuery, say
+/// grid->SetDataSource(source);
+/// source->OnDataChange = [](TObject*, TField* Field) { /* a record or field changed */ };
+/// \endcode
 class TDataSource : public TComponent {
 public:
+    /// A source without a dataset, owned by AOwner (freed with it).
     explicit TDataSource(TComponent* AOwner);
-    // Detaches every link (each hears it is inactive) and leaves the dataset.
+    /// Lets go of the dataset; every control bound to the source hears it is inactive.
     ~TDataSource() override;
 
-    TDataSet* GetDataSet() const { return FDataSet; }
+    TDataSet* GetDataSet() const { return FDataSet; }   ///< The dataset shown; nil when none.
+    /// Connects the dataset (nil: none): the controls bound to the source show its records
+    /// once it is open. A dataset that is freed is forgotten.
     void SetDataSet(TDataSet* Value);
+    /// Whether the controls follow the dataset (true); while false they show nothing, as
+    /// with a closed dataset.
     bool GetEnabled() const { return FEnabled; }
+    /// Switches the controls' link to the dataset on or off (see GetEnabled()).
     void SetEnabled(bool Value);
-    // Edit puts the dataset into edit state only with AutoEdit set.
+    /// Whether a control that begins an edit puts the dataset into edit state (true); while
+    /// false, an edit of a bound control is refused until the program calls TDataSet::Edit().
     bool GetAutoEdit() const { return FAutoEdit; }
+    /// Sets whether edits put the dataset into edit state (see GetAutoEdit()).
     void SetAutoEdit(bool Value) { FAutoEdit = Value; }
-    // The dataset's state, dsInactive without an enabled dataset.
+    /// The dataset's state as the controls see it (dsBrowse, dsEdit, dsInsert, ...);
+    /// dsInactive without a dataset, with a closed one, or while not enabled.
     TDataSetState GetState() const { return FState; }
+    /// Puts the dataset into edit state, when AutoEdit is set and it is browsing.
     void Edit();
+    /// Whether DataSet is the source's dataset.
     bool IsLinkedTo(const TDataSet* DataSet) const;
+    /// \cond INTERNAL
     int GetDataLinkCount() const { return static_cast<int>(FDataLinks.size()); }
+    /// \endcond
 
+    /// The state changed (GetState()): opened, closed, an edit or insert begun, posted or
+    /// cancelled.
     TNotifyEvent OnStateChange;
-    TDataChangeEvent OnDataChange;   // Field is the changed field, or nil for a whole record
+    /// The data changed: Field is the field whose value changed, or nil when the current
+    /// record moved or the records were read again.
+    TDataChangeEvent OnDataChange;
+    /// The record is about to be posted: the controls have given their edits to the fields,
+    /// and the handler may still change a field.
     TNotifyEvent OnUpdateData;
 
 protected:

@@ -21,100 +21,151 @@ namespace tarvex {
 
 class TStream;
 
+/// One column of a dataset's current record (TDataSet::FieldByName, TDataSet::GetFields), with
+/// typed access, text conversion by type and events. A field holds no data of its own: it
+/// reads and writes the record its dataset presents. Reading: `GetAsString()`,
+/// `GetAsInteger()`, `GetAsFloat()`, `GetAsCurrency()`, `GetAsBoolean()`, `GetAsDateTime()`,
+/// `GetValue()`; a Null value reads as "", 0 or false through them and as Null through
+/// `GetValue()` (`GetIsNull()` tells). Writing needs the dataset in edit or insert state
+/// (TDataSet::Edit(), TDataSet::Append()) and is kept by TDataSet::Post():
+/// \code
+/// query->Edit();
+/// query->FieldByName(u"Amount")->SetAsFloat(12.5);
+/// query->Post();
+/// \endcode
+/// Text is parsed by the field's type: text that is no value of it raises EConvertError, a
+/// value beyond the field's range EDatabaseError, both before anything is written.
 class TField : public TComponent {
 public:
+    /// A field of no dataset yet (a persistent field a program defines before opening).
     explicit TField(TComponent* AOwner);
-    // Leaves its dataset's field list.
+    /// Leaves its dataset's field list.
     ~TField() override;
 
     // --- identity and layout -----------------------------------------------------------
-    TDataSet* GetDataSet() const { return FDataSet; }
-    // Makes the field one of Value's fields (the dataset must be closed); nil removes it.
+    TDataSet* GetDataSet() const { return FDataSet; }   ///< The dataset whose field it is; nil when none.
+    /// Makes the field one of Value's fields (nil: of none).
+    /// \throws EDatabaseError when that dataset (or the old one) is open, or already has a field
+    ///         of this name.
     void SetDataSet(TDataSet* Value);
-    const WideString& GetFieldName() const { return FFieldName; }
+    const WideString& GetFieldName() const { return FFieldName; }   ///< The column's name in the records.
+    /// Renames the field. \throws EDatabaseError while its dataset is open, or for a name
+    /// another field of it has.
     void SetFieldName(const WideString& Value);
-    // The label shown in titles: the field name until one is set.
+    /// The label shown in titles: the field name until one is set.
     WideString GetDisplayLabel() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
+    /// Sets the label shown in titles; the bound controls show it at once.
     void SetDisplayLabel(const WideString& Value);
+    /// The display label (messages name the field so).
     WideString GetDisplayName() const { return GetDisplayLabel(); }
-    bool GetVisible() const { return FVisible; }
+    bool GetVisible() const { return FVisible; }   ///< Whether bound controls show the field (true).
+    /// Shows or hides the field in bound controls (see GetVisible()).
     void SetVisible(bool Value);
-    // Position in the dataset's Fields; setting it moves the field.
+    /// The position in the dataset's fields, from 0; -1 without a dataset.
     int GetIndex() const;
+    /// Moves the field to position Value among its dataset's fields.
     void SetIndex(int Value);
-    TFieldType GetDataType() const { return FDataType; }
-    int GetSize() const { return FSize; }
+    TFieldType GetDataType() const { return FDataType; }   ///< The value's type (ftString, ftInteger, ftFloat, ...).
+    int GetSize() const { return FSize; }   ///< The declared size: a text's length, a number's decimals.
+    /// Sets the declared size (see GetSize()). \throws EDatabaseError while the dataset is open.
     void SetSize(int Value);
-    TFieldKind GetFieldKind() const { return FFieldKind; }
+    TFieldKind GetFieldKind() const { return FFieldKind; }   ///< Data, calculated or lookup field.
+    /// Sets the kind (see GetFieldKind()). \throws EDatabaseError while the dataset is open.
     void SetFieldKind(TFieldKind Value);
-    bool GetCalculated() const { return FFieldKind == fkCalculated; }
-    bool GetLookup() const { return FFieldKind == fkLookup; }
+    bool GetCalculated() const { return FFieldKind == fkCalculated; }   ///< Whether it is a calculated field.
+    bool GetLookup() const { return FFieldKind == fkLookup; }   ///< Whether it is a lookup field.
+    /// Makes it a lookup field (true) or a data field. \throws EDatabaseError while the dataset is open.
     void SetLookup(bool Value) { SetFieldKind(Value ? fkLookup : fkData); }
-    // 1-based column of a data field in its dataset's records; 0 for other kinds.
+    /// The column of a data field in its dataset's records, from 1; 0 for other kinds.
     int GetFieldNo() const { return FFieldNo; }
-    bool GetReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool Value) { FReadOnly = Value; }
-    bool GetRequired() const { return FRequired; }
-    void SetRequired(bool Value) { FRequired = Value; }
-    const WideString& GetEditMask() const { return FEditMask; }
-    void SetEditMask(const WideString& Value) { FEditMask = Value; }
+    bool GetReadOnly() const { return FReadOnly; }   ///< Whether the field refuses writes (false).
+    void SetReadOnly(bool Value) { FReadOnly = Value; }   ///< Makes the field read-only or writable.
+    bool GetRequired() const { return FRequired; }   ///< Whether a record must have a value here to post.
+    void SetRequired(bool Value) { FRequired = Value; }   ///< Sets whether a value is required.
+    const WideString& GetEditMask() const { return FEditMask; }   ///< The mask bound edits type against ("" none).
+    void SetEditMask(const WideString& Value) { FEditMask = Value; }   ///< Sets the edit mask.
+    /// The width in characters a bound control gives the field: the one set, or the kind's own.
     int GetDisplayWidth() const { return FDisplayWidth > 0 ? FDisplayWidth : DefaultDisplayWidth(); }
-    void SetDisplayWidth(int Value) { FDisplayWidth = Value; }
-    bool IsBlob() const;
+    void SetDisplayWidth(int Value) { FDisplayWidth = Value; }   ///< Sets the display width (0: the kind's own).
+    bool IsBlob() const;   ///< Whether it is a BLOB field (memo, picture, binary).
 
     // --- lookup definition: KeyFields of this dataset are looked up in LookupKeyFields of
     // LookupDataSet, and the field shows LookupResultField of the record found -------------
-    TDataSet* GetLookupDataSet() const { return FLookupDataSet; }
+    TDataSet* GetLookupDataSet() const { return FLookupDataSet; }   ///< The dataset a lookup field looks in.
+    /// Sets the dataset a lookup field looks in (forgotten when freed).
+    /// \throws EDatabaseError while the field's dataset is open.
     void SetLookupDataSet(TDataSet* Value);
+    /// The lookup dataset's key fields ("A;B").
     const WideString& GetLookupKeyFields() const { return FLookupKeyFields; }
-    void SetLookupKeyFields(const WideString& Value) { FLookupKeyFields = Value; }
+    void SetLookupKeyFields(const WideString& Value) { FLookupKeyFields = Value; }   ///< Sets them.
+    /// The lookup dataset's field shown.
     const WideString& GetLookupResultField() const { return FLookupResultField; }
-    void SetLookupResultField(const WideString& Value) { FLookupResultField = Value; }
-    const WideString& GetKeyFields() const { return FKeyFields; }
-    void SetKeyFields(const WideString& Value) { FKeyFields = Value; }
+    void SetLookupResultField(const WideString& Value) { FLookupResultField = Value; }   ///< Sets it.
+    const WideString& GetKeyFields() const { return FKeyFields; }   ///< This dataset's fields matched against the keys.
+    void SetKeyFields(const WideString& Value) { FKeyFields = Value; }   ///< Sets them.
 
     // --- value -------------------------------------------------------------------------
-    Variant GetValue() const { return GetAsVariant(); }
-    void SetValue(const Variant& Value) { SetAsVariant(Value); }
-    bool GetIsNull() const;
+    Variant GetValue() const { return GetAsVariant(); }   ///< The value; Null when the field holds none.
+    void SetValue(const Variant& Value) { SetAsVariant(Value); }   ///< Writes a value (as SetAsVariant()).
+    bool GetIsNull() const;   ///< Whether the field holds no value.
+    /// The value as text (the edit form of GetText(), OnGetText not asked); "" for Null.
     virtual WideString GetAsString() const;
+    /// Writes text, parsed by the field's type.
+    /// \throws EDatabaseError when the dataset is not editing; EConvertError for text that is
+    ///         no value of the type.
     virtual void SetAsString(const WideString& Value);
-    WideString GetAsWideString() const { return GetAsString(); }
-    void SetAsWideString(const WideString& Value) { SetAsString(Value); }
-    virtual Integer GetAsInteger() const;
+    WideString GetAsWideString() const { return GetAsString(); }   ///< As GetAsString().
+    void SetAsWideString(const WideString& Value) { SetAsString(Value); }   ///< As SetAsString().
+    virtual Integer GetAsInteger() const;   ///< The value as a whole number; 0 for Null.
+    /// Writes a whole number. \throws EDatabaseError when not editing or out of the field's range.
     virtual void SetAsInteger(Integer Value);
-    virtual double GetAsFloat() const;
+    virtual double GetAsFloat() const;   ///< The value as a number; 0 for Null.
+    /// Writes a number. \throws EDatabaseError when not editing or out of the field's range.
     virtual void SetAsFloat(double Value);
-    virtual Currency GetAsCurrency() const;
+    virtual Currency GetAsCurrency() const;   ///< The value as a currency amount; 0 for Null.
+    /// Writes a currency amount. \throws EDatabaseError when not editing or out of range.
     virtual void SetAsCurrency(Currency Value);
-    virtual bool GetAsBoolean() const;
+    virtual bool GetAsBoolean() const;   ///< The value as true or false; false for Null.
+    /// Writes true or false. \throws EDatabaseError when the dataset is not editing.
     virtual void SetAsBoolean(bool Value);
-    virtual TDateTime GetAsDateTime() const;
+    virtual TDateTime GetAsDateTime() const;   ///< The value as a date and time; 0 for Null.
+    /// Writes a date and time. \throws EDatabaseError when the dataset is not editing.
     virtual void SetAsDateTime(TDateTime Value);
-    virtual Variant GetAsVariant() const;
+    virtual Variant GetAsVariant() const;   ///< The value as a Variant; Null when none.
+    /// Writes a Variant; Null or an empty one clears the field.
+    /// \throws EDatabaseError when not editing; EConvertError for a value of another kind.
     virtual void SetAsVariant(const Variant& Value);
+    /// Clears the value to Null. \throws EDatabaseError when the dataset is not editing.
     void Clear();
 
-    // Edit text (OnGetText with DisplayText False) and its parsing setter (OnSetText).
+    /// The text an editor starts from: OnGetText with DisplayText false when set, else the
+    /// kind's edit form (a number without its display format).
     WideString GetText() const;
+    /// Writes text as typed into an editor: OnSetText when set, else parsed by the type
+    /// (see SetAsString()).
     void SetText(const WideString& Value);
-    WideString GetEditText() const { return GetText(); }
-    void SetEditText(const WideString& Value) { SetText(Value); }
-    // The text shown when not editing (OnGetText with DisplayText True).
+    WideString GetEditText() const { return GetText(); }   ///< As GetText().
+    void SetEditText(const WideString& Value) { SetText(Value); }   ///< As SetText().
+    /// The text shown when not editing: OnGetText with DisplayText true when set, else the
+    /// kind's display form (a number in its DisplayFormat).
     WideString GetDisplayText() const;
 
-    // A data field of an editable dataset that is not read-only; never a calculated or
-    // lookup field.
+    /// Whether a write may succeed: a data field, not read-only, of a dataset that can be
+    /// changed; never a calculated or lookup field.
     bool GetCanModify() const;
-    // Asks the controls bound to the dataset to focus this field's control.
+    /// Asks the controls bound to the dataset to focus this field's control (a grid: its cell).
     void FocusControl();
 
-    // Copies a field's value, or a value the field kind knows (BLOB fields: strings, BLOBs).
+    /// Copies another field's value, or a value the field's kind knows (BLOB fields: texts,
+    /// pictures, streams); nil clears it.
     void Assign(TPersistent* Source) override;
 
-    TFieldNotifyEvent OnChange;
-    TFieldNotifyEvent OnValidate;   // the new value is readable through the field
+    TFieldNotifyEvent OnChange;   ///< The value was written (after OnValidate).
+    /// A value is about to be written: it reads back through the field; raise to refuse it.
+    TFieldNotifyEvent OnValidate;
+    /// The text of the value, for a control (DisplayText true: to show; false: to edit).
     TFieldGetTextEvent OnGetText;
+    /// Text typed into a control, to turn into the value (in place of the type's parsing).
     TFieldSetTextEvent OnSetText;
 
 protected:

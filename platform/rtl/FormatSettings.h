@@ -64,9 +64,13 @@ struct TFormatSettings {
 /// \ref FormatSettings to undo a program's changes.
 TFormatSettings DefaultFormatSettings();
 
-/// The process's settings, read by every conversion at the time of the call: set a field
-/// (`FormatSettings.DecimalSeparator = u',';`) or the whole (`FormatSettings =
-/// DefaultFormatSettings();`), on the thread that runs the application.
+/// The process's settings, read by every conversion at the time of the call. Set a field, or
+/// the whole, on the thread that runs the application:
+/// \code
+/// FormatSettings.DecimalSeparator = u',';
+/// FormatSettings.ThousandSeparator = u'.';
+/// FormatSettings = DefaultFormatSettings();   // as the process started
+/// \endcode
 extern TFormatSettings FormatSettings;
 
 /// \name The classic global names

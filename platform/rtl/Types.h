@@ -43,32 +43,44 @@ public:
     virtual void ObjectChanged(TObject* Sender) = 0;
 };
 
-// A small set over an unscoped enumeration, kept in one bit word as the stored formats
-// expect (an options set is written as its word).
+/// A small set over an unscoped enumeration (the grid's options, a font's styles, a shift
+/// state), kept in one bit word as the stored formats expect (an options set is written as its
+/// word). To add to a set, take it, change it and give it back:
+/// \code
+/// TRyxGridOptions o = grid->GetOptions();
+/// o.Include(agoRowSelect);                         // one member in
+/// o -= TRyxGridOptions{agoEditing, agoCanDelete};  // two out
+/// grid->SetOptions(o + TRyxGridOptions{agoSorting});
+/// if (o.Contains(agoCanCopy)) { /* ... */ }
+/// \endcode
 template <class E, class W = uint32_t>
 class TSet {
 public:
-    using word_type = W;
-    constexpr TSet() = default;
+    using word_type = W;   ///< the bit word the set is kept in
+    constexpr TSet() = default;   ///< The empty set.
+    /// The set of the members listed: `TFontStyles{fsBold, fsItalic}`.
     constexpr TSet(std::initializer_list<E> items) {
         for (E e : items) FBits |= Bit(e);
     }
+    /// The set whose word is Bits: member e is bit e (the form stored in files).
     static constexpr TSet FromBits(W bits) { TSet s; s.FBits = bits; return s; }
-    constexpr W Bits() const { return FBits; }
+    constexpr W Bits() const { return FBits; }   ///< The set as its word (see FromBits()).
 
-    constexpr bool Contains(E e) const { return (FBits & Bit(e)) != 0; }
+    constexpr bool Contains(E e) const { return (FBits & Bit(e)) != 0; }   ///< Whether e is in the set.
+    /// Puts e into the set. \return the set, for another call.
     constexpr TSet& Include(E e) { FBits |= Bit(e); return *this; }
+    /// Takes e out of the set. \return the set, for another call.
     constexpr TSet& Exclude(E e) { FBits &= ~Bit(e); return *this; }
-    constexpr bool Empty() const { return FBits == 0; }
+    constexpr bool Empty() const { return FBits == 0; }   ///< Whether no member is in the set.
 
-    constexpr TSet operator+(TSet o) const { return FromBits(FBits | o.FBits); }
-    constexpr TSet operator-(TSet o) const { return FromBits(FBits & ~o.FBits); }
-    constexpr TSet operator*(TSet o) const { return FromBits(FBits & o.FBits); }
-    constexpr TSet& operator+=(TSet o) { FBits |= o.FBits; return *this; }
-    constexpr TSet& operator-=(TSet o) { FBits &= ~o.FBits; return *this; }
-    constexpr TSet& operator*=(TSet o) { FBits &= o.FBits; return *this; }
-    constexpr bool operator==(const TSet&) const = default;
-    // Subset test, as "A <= B" reads for sets.
+    constexpr TSet operator+(TSet o) const { return FromBits(FBits | o.FBits); }    ///< The union.
+    constexpr TSet operator-(TSet o) const { return FromBits(FBits & ~o.FBits); }   ///< This set without o's members.
+    constexpr TSet operator*(TSet o) const { return FromBits(FBits & o.FBits); }    ///< The members in both.
+    constexpr TSet& operator+=(TSet o) { FBits |= o.FBits; return *this; }          ///< Adds o's members.
+    constexpr TSet& operator-=(TSet o) { FBits &= ~o.FBits; return *this; }         ///< Takes o's members out.
+    constexpr TSet& operator*=(TSet o) { FBits &= o.FBits; return *this; }          ///< Keeps only o's members.
+    constexpr bool operator==(const TSet&) const = default;                         ///< Same members.
+    /// Whether every member of this set is in o (the subset test, as "A <= B" reads for sets).
     constexpr bool operator<=(TSet o) const { return (FBits & ~o.FBits) == 0; }
 
 private:

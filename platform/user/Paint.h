@@ -9,6 +9,8 @@
 
 namespace tarvex {
 
+/// \cond INTERNAL
+// The window system's painting, for the library's controls.
 struct PAINTSTRUCT {
     HDC hdc = nullptr;
     BOOL fErase = FALSE;
@@ -63,8 +65,17 @@ int ScrollWindowEx(HWND Wnd, int Dx, int Dy, const TRect* Scroll, const TRect* C
 int SetWindowRgn(HWND Wnd, HRGN Rgn, BOOL Redraw);
 int GetWindowRgn(HWND Wnd, HRGN Rgn);
 
-// Writes what a top-level window shows (frame included) to a PNG file.
+/// \endcond
+
+/// Writes what a window's form shows, frame included, to a PNG file: Wnd is any window of it
+/// (`form->GetHandle()`, `grid->GetHandle()`). It works alike with and without a screen (the
+/// windows draw into memory either way), so a program without a display can look at its forms;
+/// call `Application()->ProcessMessages()` first so that the last changes are painted.
+/// \return false when Wnd is no window, its form has not painted yet, or the file cannot be
+///         written.
 bool SaveWindowToPng(HWND Wnd, const std::string& Utf8FileName);
+
+/// \cond INTERNAL
 // The surface a top-level window draws into (pixel probes in tests), null when none yet.
 cairo_surface_t* GetWindowSurface(HWND Wnd);
 // The colour of the pixel at a client point of a window, CLR_INVALID outside.
@@ -99,9 +110,11 @@ HBRUSH GetSysColorBrush(int Index);
 void FillRectWithClassBrush(HDC DC, const TRect& Rect, uintptr_t Background);
 // Draws the frame and scroll bars of a window into DC at (0, 0) (WM_PRINT).
 void PaintNonClientTo(HWND Wnd, HDC DC);
+/// \endcond
 
 }  // namespace tarvex
 
+/// \cond INTERNAL
 namespace tarvex {
 // Shows what was drawn since the last call (the message loops do this when idle).
 void PresentWindows();
@@ -109,3 +122,4 @@ void PresentWindows();
 // (short of another thread posting).
 bool MessageCanArrive();
 }  // namespace tarvex
+/// \endcond

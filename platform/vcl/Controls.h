@@ -51,10 +51,17 @@ enum TMouseButton : uint8_t {
     mbRight,   ///< the right button
     mbMiddle   ///< the middle button
 };
-/// \cond INTERNAL
-// Where a control sits in its parent.
-enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-/// \endcond
+/// Where a control sits in its parent (TControl::SetAlign): docked controls take the parent's
+/// edges in the order they were aligned, and alClient the room they leave.
+enum TAlign : uint8_t {
+    alNone,    ///< where its bounds put it (the default)
+    alTop,     ///< along the top, the parent's width
+    alBottom,  ///< along the bottom, the parent's width
+    alLeft,    ///< down the left side, the height the top and bottom ones leave
+    alRight,   ///< down the right side, likewise
+    alClient,  ///< filling what the docked controls leave
+    alCustom   ///< placed by the parent's own rules
+};
 /// A horizontal alignment of a text or picture.
 enum TAlignment : uint8_t {
     taLeftJustify,    ///< at the left
@@ -138,90 +145,148 @@ struct TCreateParams {
 
 // Reading order and alignment of a control's text and parts.
 enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+/// \endcond
 
+/// A control: a rectangle of a form or of another control (its parent) that shows something
+/// and takes the mouse; TWinControl adds a window of its own, the keyboard and children. The
+/// basics every program calls: make it owned (freed with its owner), give it a parent to show
+/// in, then place it.
+/// \code
+/// auto* grid = new TRyxGrid(form);     // owned by the form
+/// grid->SetParent(form);               // shown inside the form
+/// grid->SetAlign(alClient);            // filling what the form's other controls leave
+/// // or, placed by hand: grid->SetBounds(8, 40, 400, 300);
+/// form->Show();
+/// \endcode
 class TControl : public TComponent {
 public:
+    /// A control without a parent, owned by AOwner (freed with it); SetParent() shows it.
     explicit TControl(TComponent* AOwner);
+    /// Leaves its parent.
     ~TControl() override;
 
-    TWinControl* GetParent() const { return FParent; }
+    TWinControl* GetParent() const { return FParent; }   ///< The control it shows in; nil when none.
+    /// Shows the control inside AParent (a form, a panel) from now on; nil takes it out. The
+    /// owner, who frees the control, stays as it was.
+    /// \throws EInvalidOperation for the control itself or one inside it.
     virtual void SetParent(TWinControl* AParent);
-    int GetLeft() const { return FLeft; }
-    int GetTop() const { return FTop; }
-    int GetWidth() const { return FWidth; }
-    int GetHeight() const { return FHeight; }
-    void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
-    void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
-    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
-    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    int GetLeft() const { return FLeft; }       ///< The left edge, in the parent's client pixels.
+    int GetTop() const { return FTop; }         ///< The top edge, in the parent's client pixels.
+    int GetWidth() const { return FWidth; }     ///< The width in pixels, frame included.
+    int GetHeight() const { return FHeight; }   ///< The height in pixels, frame included.
+    void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }     ///< Moves the left edge (see SetBounds()).
+    void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }     ///< Moves the top edge (see SetBounds()).
+    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }     ///< Sets the width (see SetBounds()).
+    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }     ///< Sets the height (see SetBounds()).
+    /// Places the control: its left and top edges in the parent's client pixels (a form's in
+    /// screen pixels), its width and height (negative counts as 0). An aligned control
+    /// (SetAlign()) is placed again by its parent's rules. OnResize follows a change of size.
     virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    /// The bounds as a rectangle in the parent's client pixels.
     TRect GetBoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    /// SetBounds() from a rectangle.
     void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+    /// The client area (inside the frame, caption and scroll bars) from (0, 0).
     virtual TRect GetClientRect();
-    int GetClientWidth() { return GetClientRect().Width(); }
-    int GetClientHeight() { return GetClientRect().Height(); }
+    int GetClientWidth() { return GetClientRect().Width(); }     ///< The client area's width.
+    int GetClientHeight() { return GetClientRect().Height(); }   ///< The client area's height.
+    /// Sets the width so that the client area is Value pixels wide (a form: inside its frame).
     void SetClientWidth(int Value);
+    /// Sets the height so that the client area is Value pixels high (a form: below its caption).
     void SetClientHeight(int Value);
-    TPoint ClientToScreen(TPoint P);
-    TPoint ScreenToClient(TPoint P);
+    TPoint ClientToScreen(TPoint P);   ///< A point of the client area on the screen.
+    TPoint ScreenToClient(TPoint P);   ///< A screen point in the client area's pixels.
+    /// \cond INTERNAL
     // Where the client area starts in the parent's client coordinates.
     virtual TPoint GetClientOrigin();
+    /// \endcond
 
-    bool GetVisible() const { return FVisible; }
+    bool GetVisible() const { return FVisible; }   ///< Whether the control is to show (true); see GetShowing().
+    /// Shows (true) or hides the control; a form's window appears or goes.
     void SetVisible(bool Value);
+    /// \cond INTERNAL
     TBiDiMode GetBiDiMode() const { return FBiDiMode; }
     void SetBiDiMode(TBiDiMode Value);
     // Parts that sit at the right edge move to the left edge.
     bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+    /// \endcond
+    /// Shows the control: SetVisible(true). A form appears and becomes the active window.
     void Show() { SetVisible(true); }
-    void Hide() { SetVisible(false); }
+    void Hide() { SetVisible(false); }   ///< Hides the control: SetVisible(false).
+    /// Whether it shows now: visible, and every parent up to its form showing too.
     virtual bool GetShowing() const;
-    bool GetEnabled() const { return FEnabled; }
+    bool GetEnabled() const { return FEnabled; }   ///< Whether it takes the mouse and keyboard (true).
+    /// Enables or disables the control (a disabled one is drawn grey and takes no input).
     virtual void SetEnabled(bool Value);
-    TColor GetColor() const { return FColor; }
+    TColor GetColor() const { return FColor; }   ///< The background colour.
+    /// Sets the background colour; the control stops taking its parent's (ParentColor).
     void SetColor(TColor Value);
-    bool GetParentColor() const { return FParentColor; }
+    bool GetParentColor() const { return FParentColor; }   ///< Whether it takes its parent's colour (true).
+    /// Takes the parent's colour again (true), or keeps its own.
     void SetParentColor(bool Value);
-    TCursor GetCursor() const { return FCursor; }
-    void SetCursor(TCursor Value);
-    // The control's font; a change (also through the object) sends CM_FONTCHANGED. With
-    // ParentFont the control takes its parent's font whenever that one changes.
+    TCursor GetCursor() const { return FCursor; }   ///< The mouse cursor over the control (crDefault).
+    void SetCursor(TCursor Value);   ///< Sets the mouse cursor over the control.
+    /// The control's font; a change (also through the object) shows at once. With ParentFont
+    /// the control takes its parent's font whenever that one changes.
     TFont* GetFont() const { return FFont.get(); }
+    /// Copies Value into the control's font (see GetFont()); the control stops taking its parent's.
     void SetFont(TFont* Value) { FFont->Assign(Value); }
-    bool GetParentFont() const { return FParentFont; }
+    bool GetParentFont() const { return FParentFont; }   ///< Whether it takes its parent's font (true).
+    /// Takes the parent's font again (true), or keeps its own.
     void SetParentFont(bool Value);
+    /// The hint shown when the mouse rests on the control (with ShowHint): the text before a
+    /// "|"; what follows is for a status line.
     const WideString& GetHint() const { return FHint; }
-    void SetHint(const WideString& Value) { FHint = Value; }
-    bool GetShowHint() const { return FShowHint; }
+    void SetHint(const WideString& Value) { FHint = Value; }   ///< Sets the hint (see GetHint()).
+    bool GetShowHint() const { return FShowHint; }   ///< Whether its hint shows.
+    /// Shows its hint or not; the control stops taking its parent's choice (ParentShowHint).
     void SetShowHint(bool Value);
-    bool GetParentShowHint() const { return FParentShowHint; }
+    bool GetParentShowHint() const { return FParentShowHint; }   ///< Whether it takes its parent's ShowHint (true).
+    /// Takes the parent's ShowHint again (true), or keeps its own.
     void SetParentShowHint(bool Value);
+    /// The pop-up menu (a TPopupMenu) a right click or the Menu key opens; nil when none.
     TComponent* GetPopupMenu() const { return FPopupMenu; }
+    /// Sets the pop-up menu (see GetPopupMenu()); a menu that is freed is forgotten.
     void SetPopupMenu(TComponent* Value);
-    // The help topic of the control, for the application's help.
+    /// The help topic of the control, for the application's help (OnHelp).
     int GetHelpContext() const { return FHelpContext; }
-    void SetHelpContext(int Value) { FHelpContext = Value; }
-    TAlign GetAlign() const { return FAlign; }
+    void SetHelpContext(int Value) { FHelpContext = Value; }   ///< Sets the help topic.
+    TAlign GetAlign() const { return FAlign; }   ///< Where it sits in its parent (alNone).
+    /// Docks the control at an edge of its parent or lets it fill the rest (see TAlign); its
+    /// parent places it now and whenever the parent is sized.
     void SetAlign(TAlign Value);
+    /// The control's text: a form's caption, an edit's or a label's text.
     virtual WideString GetText();
+    /// Sets the control's text (see GetText()).
     virtual void SetText(const WideString& Value);
-    WideString GetCaption() { return GetText(); }
-    void SetCaption(const WideString& Value) { SetText(Value); }
+    WideString GetCaption() { return GetText(); }   ///< The text (GetText()).
+    void SetCaption(const WideString& Value) { SetText(Value); }   ///< Sets the text (SetText()).
+    /// \cond INTERNAL
     TControlStyle GetControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
     TControlState GetControlState() const { return FControlState; }
     void SetControlState(TControlState Value) { FControlState = Value; }
-    bool GetMouseCapture();
+    /// \endcond
+    bool GetMouseCapture();   ///< Whether the control has captured the mouse.
+    /// Captures the mouse (every mouse message comes to the control) or lets it go.
     void SetMouseCapture(bool Value);
 
+    /// Asks for a repaint of the control: it paints when the message loop next runs.
     virtual void Invalidate();
+    /// Paints what is waiting to be painted now.
     virtual void Update();
+    /// Invalidate() and Update(): the control is painted anew now.
     virtual void Repaint();
-    void Refresh() { Repaint(); }
+    void Refresh() { Repaint(); }   ///< Repaint().
+    /// Puts the control above its siblings.
     void BringToFront();
+    /// Puts the control below its siblings.
     void SendToBack();
 
+    /// Sends the control a message directly (its window procedure runs it now).
+    /// \return the message's result.
     LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
+    /// \cond INTERNAL
     // Every message of the control passes through WindowProc, which is WndProc until
     // something puts another procedure in front of it (and gives it back later).
     TWndMethod GetWindowProc();
@@ -233,12 +298,18 @@ public:
     virtual void WndProc(TMessage& Message);
     virtual void Dispatch(TMessage& Message);
     virtual void DefaultHandler(TMessage& Message);
+    /// \endcond
 
-    TNotifyEvent OnClick, OnDblClick, OnResize;
-    TMouseEvent OnMouseDown, OnMouseUp;
-    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnClick;      ///< A click (press and release of the left button), or the control's own action.
+    TNotifyEvent OnDblClick;   ///< A double click.
+    TNotifyEvent OnResize;     ///< The size changed.
+    TMouseEvent OnMouseDown;   ///< A mouse button was pressed over the control (client pixels).
+    TMouseEvent OnMouseUp;     ///< A mouse button was let go.
+    TMouseMoveEvent OnMouseMove;   ///< The mouse moved over the control (or, captured, anywhere).
+    /// The wheel turned over the control: set Handled to keep the control's own scrolling out.
     TMouseWheelEvent OnMouseWheel;
-    TMouseWheelUpDownEvent OnMouseWheelDown, OnMouseWheelUp;
+    TMouseWheelUpDownEvent OnMouseWheelDown;   ///< The wheel turned down (after OnMouseWheel).
+    TMouseWheelUpDownEvent OnMouseWheelUp;     ///< The wheel turned up (after OnMouseWheel).
 
 protected:
     virtual void Click();
@@ -317,15 +388,20 @@ protected:
     friend class TWinControl;
 };
 
-// A control with a window of its own, created when first needed.
+/// A control with a window of its own, made when first needed (when it is shown, or asked for
+/// its handle): it takes the keyboard focus and holds child controls.
 class TWinControl : public TControl {
 public:
+    /// A windowed control without a parent, owned by AOwner; its window is made when needed.
     explicit TWinControl(TComponent* AOwner);
+    /// Destroys the window and the child controls' windows.
     ~TWinControl() override;
 
+    /// The control's window, made now (with its parents') when it has none yet.
     HWND GetHandle();
-    bool HandleAllocated() const { return FHandle != nullptr; }
-    void HandleNeeded();
+    bool HandleAllocated() const { return FHandle != nullptr; }   ///< Whether the window exists yet.
+    void HandleNeeded();   ///< Makes the window (and its parents') when it has none yet.
+    /// \cond INTERNAL
     void DestroyHandle();
     void RecreateWnd();
     // A window outside the class library to live in (no parent control).
@@ -335,54 +411,76 @@ public:
     // The form's menu sees a key before the control does (shortcuts, F10, Alt alone); true
     // when the menu took it. Never at design time.
     bool IsMenuKey(TWMKey& Message);
+    /// \endcond
 
-    int GetControlCount() const { return static_cast<int>(FControls.size()); }
+    int GetControlCount() const { return static_cast<int>(FControls.size()); }   ///< The child controls' number.
+    /// Child control Index, from 0, in the order they were given this parent.
     TControl* GetControl(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
+    /// \cond INTERNAL
     void InsertControl(TControl* AControl);
     void RemoveControl(TControl* AControl);
+    /// \endcond
+    /// Whether Control lies inside this one, at any depth (or is it).
     bool ContainsControl(TControl* Control) const;
+    /// The topmost visible child control (and enabled, unless AllowDisabled) at a point of the
+    /// client area; windowed children only with AllowWinControls. Nil when none is there.
     TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWinControls = false);
 
-    bool GetShowing() const override { return FShowing; }
+    bool GetShowing() const override { return FShowing; }   ///< Whether its window shows now.
+    /// Places the control and its window (see TControl::SetBounds()).
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-    TRect GetClientRect() override;
+    TRect GetClientRect() override;   ///< The window's client area from (0, 0).
+    /// \cond INTERNAL
     TPoint GetClientOrigin() override;
+    /// \endcond
+    /// Enables or disables the control and its window (and so its children's input).
     void SetEnabled(bool Value) override;
-    WideString GetText() override;
-    void SetText(const WideString& Value) override;
+    WideString GetText() override;   ///< The window's text.
+    void SetText(const WideString& Value) override;   ///< Sets the window's text.
 
+    /// Whether it can take the keyboard focus: on a form, it and its parents visible and enabled.
     virtual bool CanFocus();
-    bool Focused();
+    bool Focused();   ///< Whether its window has the keyboard focus.
+    /// Gives it the keyboard focus (its form's active control from now on).
     virtual void SetFocus();
+    /// \cond INTERNAL
     bool GetCtl3D() const { return FCtl3D; }
     void SetCtl3D(bool Value);          // CM_CTL3DCHANGED when it changes
-    bool GetTabStop() const { return FTabStop; }
-    void SetTabStop(bool Value);
-    int GetTabOrder() const;
-    void SetTabOrder(int Value);
-    // The windowed controls inside this one, each followed by its own, in tab order.
+    /// \endcond
+    bool GetTabStop() const { return FTabStop; }   ///< Whether Tab stops on the control.
+    void SetTabStop(bool Value);   ///< Sets whether Tab stops on the control.
+    int GetTabOrder() const;   ///< Its place among its parent's windowed controls in Tab order, from 0.
+    void SetTabOrder(int Value);   ///< Moves it to place Value in its parent's Tab order.
+    /// The windowed controls inside this one, each followed by its own, in tab order.
     void GetTabOrderList(std::vector<TWinControl*>& List);
-    // The control after (GoForward false: before) CurControl in tab order, round the end,
-    // that can take the focus; with CheckTabStop only tab stops, with CheckParent only
-    // direct children. Nil when there is none.
+    /// The control after (GoForward false: before) CurControl in tab order, round the end,
+    /// that can take the focus; with CheckTabStop only tab stops, with CheckParent only
+    /// direct children. Nil when there is none.
     TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
+    /// Gives the focus to the control after (GoForward false: before) CurControl in Tab order.
     void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
 
-    void Invalidate() override;
-    void Update() override;
-    void Repaint() override;
-    // Paints the control and its children into DC with the control's top-left at X, Y.
+    void Invalidate() override;   ///< Asks for a repaint of the window: it paints when the loop next runs.
+    void Update() override;       ///< Paints what is waiting to be painted of the window now.
+    void Repaint() override;      ///< The window painted anew now.
+    /// Paints the control and its children into DC with the control's top-left at X, Y.
     void PaintTo(HDC DC, int X, int Y);
 
+    /// \cond INTERNAL
     void WndProc(TMessage& Message) override;
     void Dispatch(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
     // The window procedure every control window starts with.
     static LRESULT MainWndProc(HWND Wnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+    /// \endcond
 
-    TKeyEvent OnKeyDown, OnKeyUp;
+    /// A key went down while the control has the focus: set Key to 0 to keep it from the control.
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;   ///< A key was let go (as OnKeyDown).
+    /// A character was typed: change Key, or set it to 0 to keep it from the control.
     TKeyPressEvent OnKeyPress;
-    TNotifyEvent OnEnter, OnExit;
+    TNotifyEvent OnEnter;   ///< The control took the focus within its form.
+    TNotifyEvent OnExit;    ///< The control gave the focus to another of its form.
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
@@ -473,19 +571,20 @@ protected:
     friend class TControl;
 };
 
-// A windowed control that paints itself on its canvas.
+/// A windowed control that paints itself on its canvas (the grid is one).
 class TCustomControl : public TWinControl {
 public:
-    explicit TCustomControl(TComponent* AOwner);
-    ~TCustomControl() override;
-    // A device context on the control usable at any time: the paint DC inside Paint,
-    // otherwise one on the window's surface, released when the message loop goes idle.
+    explicit TCustomControl(TComponent* AOwner);   ///< A control owned by AOwner.
+    ~TCustomControl() override;                    ///< Lets its canvas go.
+    /// A device context on the control usable at any time: the paint DC inside Paint,
+    /// otherwise one on the window's surface, released when the message loop goes idle
+    /// (Run's loop waiting, or a program's own ProcessMessages() returning).
     HDC GetCanvasHandle();
-    // A canvas on GetCanvasHandle: valid until the message loop goes idle or Paint ends,
-    // so take it anew for each piece of drawing rather than keeping the DC it holds.
+    /// A canvas on GetCanvasHandle(): valid until the message loop goes idle or Paint ends,
+    /// so take it anew for each piece of drawing rather than keeping the DC it holds.
     TCanvas* GetCanvas();
-    bool GetDoubleBuffered() const { return FDoubleBuffered; }
-    void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+    bool GetDoubleBuffered() const { return FDoubleBuffered; }   ///< Whether it paints through a bitmap first (false).
+    void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }   ///< Sets whether it paints through a bitmap.
 
 protected:
     void PaintWindow(HDC DC) override;
@@ -497,6 +596,7 @@ protected:
     bool FDoubleBuffered = false;
 };
 
+/// \cond INTERNAL
 // A control without a window, painted by its parent.
 class TGraphicControl : public TControl {
 public:

@@ -58,23 +58,42 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 /// A form is asked whether it may close: set CanClose to false to keep it open.
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+/// A top-level window holding controls: TForm is the one programs make (with
+/// `Application()->CreateForm<TForm>()` for the main form, or `new TForm(owner)`).
+/// \code
+/// auto* form = Application()->CreateForm<TForm>();
+/// form->SetText(u"Expenses");
+/// form->SetClientWidth(480);
+/// form->SetClientHeight(260);
+/// form->Show();                 // or ShowModal() for a dialog
+/// \endcode
 class TCustomForm : public TWinControl {
 public:
+    /// A form owned by AOwner (the application for CreateForm()), hidden until shown.
     explicit TCustomForm(TComponent* AOwner);
+    /// Frees its controls, and its window.
     ~TCustomForm() override;
-    // Calls OnCreate; the application's CreateForm does this after construction.
+    /// Calls OnCreate; the application's CreateForm() does this after construction.
     void AfterConstruction();
 
-    TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    TFormBorderStyle GetBorderStyle() const { return FBorderStyle; }   ///< The window's frame (bsSizeable).
+    /// Sets the window's frame (see TFormBorderStyle); a shown form's window is made anew.
     void SetBorderStyle(TFormBorderStyle Value);
-    TPosition GetPosition() const { return FPosition; }
+    TPosition GetPosition() const { return FPosition; }   ///< Where the form shows first (poDesigned).
+    /// Sets where the form shows first (poScreenCenter: centred on the screen).
     void SetPosition(TPosition Value) { FPosition = Value; }
-    TFormStyle GetFormStyle() const { return FFormStyle; }
-    void SetFormStyle(TFormStyle Value);
+    TFormStyle GetFormStyle() const { return FFormStyle; }   ///< fsNormal, or fsStayOnTop.
+    void SetFormStyle(TFormStyle Value);   ///< Keeps the form above other windows (fsStayOnTop) or not.
+    /// The answer of a modal form (mrOk, mrCancel, ...); mrNone while it runs.
     TModalResult GetModalResult() const { return FModalResult; }
+    /// Answers a modal form: any value but mrNone ends its ShowModal(), which returns it.
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    /// The control that has (or, the form inactive, will have) the keyboard focus.
     TWinControl* GetActiveControl() const { return FActiveControl; }
+    /// Gives Control, which must lie on the form, the keyboard focus now or when the form
+    /// becomes active.
     void SetActiveControl(TWinControl* Control);
+    /// \cond INTERNAL
     // The control whose object is UI active on the form, if any. A control that takes the
     // place first tells the one before it to give up its object's UI (CM_UIDEACTIVATE).
     TWinControl* GetActiveOleControl() const { return FActiveOleControl; }
@@ -85,19 +104,29 @@ public:
     }
     // The form's in-place frame, made on first use.
     TOleForm* GetOleForm();
+    /// \endcond
+    /// Whether the form sees its controls' keys first (OnKeyDown, OnKeyPress of the form).
     bool GetKeyPreview() const { return FKeyPreview; }
-    void SetKeyPreview(bool Value) { FKeyPreview = Value; }
-    bool GetActive() const { return FActive; }
-    bool IsModal() const { return FModal; }
+    void SetKeyPreview(bool Value) { FKeyPreview = Value; }   ///< Sets whether the form sees keys first.
+    bool GetActive() const { return FActive; }   ///< Whether it is the active window.
+    bool IsModal() const { return FModal; }   ///< Whether it runs in ShowModal().
 
-    // Shows the form and runs a message loop until ModalResult is set; the other windows
-    // are disabled meanwhile.
+    /// Shows the form and runs a message loop until ModalResult is set (a button's, or
+    /// Close(): mrCancel); the other windows are disabled meanwhile.
+    /// \return the ModalResult. \throws EInvalidOperation for a form already shown or disabled.
     virtual TModalResult ShowModal();
+    /// Closes the form: OnCloseQuery may refuse, OnClose chooses what happens (hidden by
+    /// default; freed with caFree). Closing the main form ends the application's loop; a
+    /// modal form ends with mrCancel.
     void Close();
+    /// Whether the form may close: OnCloseQuery's answer (true without it).
     virtual bool CloseQuery();
-    // Frees the form once the messages already queued have been handled.
+    /// Frees the form once the messages already queued have been handled (safe from its own
+    /// event handlers).
     void Release();
+    /// Makes Control the active control and gives it the focus when the form shows.
     void FocusControl(TWinControl* Control);
+    /// \cond INTERNAL
     bool SetFocusedControl(TWinControl* Control);
     void SetFocusedControlFromWindow(TWinControl* Control);
     // A control leaving the form (destroyed or moved to another parent), with everything
@@ -106,15 +135,22 @@ public:
     bool DoKeyDown(TWMKey& Message) { return TWinControl::DoKeyDown(Message); }
     bool DoKeyUp(TWMKey& Message) { return TWinControl::DoKeyUp(Message); }
     bool DoKeyPress(TWMKey& Message) { return TWinControl::DoKeyPress(Message); }
-    bool GetShowing() const override { return FShowing; }
+    /// \endcond
+    bool GetShowing() const override { return FShowing; }   ///< Whether the form's window shows now.
+    /// Places the form on the screen: Left and Top are screen pixels, the frame included.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
-    TNotifyEvent OnCreate, OnDestroy, OnShow, OnHide, OnActivate, OnDeactivate;
-    TCloseEvent OnClose;
-    TCloseQueryEvent OnCloseQuery;
+    TNotifyEvent OnCreate;       ///< The form was made (from CreateForm(), after its constructor).
+    TNotifyEvent OnDestroy;      ///< The form is being freed.
+    TNotifyEvent OnShow;         ///< The form is about to show.
+    TNotifyEvent OnHide;         ///< The form was hidden.
+    TNotifyEvent OnActivate;     ///< The form became the active window.
+    TNotifyEvent OnDeactivate;   ///< Another window became active.
+    TCloseEvent OnClose;         ///< The form is closing: Action says what happens to it.
+    TCloseQueryEvent OnCloseQuery;   ///< The form is asked whether it may close.
 
-    // Without a screen, called when ShowModal starts so a test can answer the form (set
-    // ModalResult, post messages or queue input).
+    /// Without a screen, called when ShowModal() starts, so that a program or test can answer
+    /// the form (set ModalResult, post messages or queue input); empty by default.
     static std::function<void(TCustomForm*)>& ModalResponder();
 
 protected:
@@ -149,6 +185,7 @@ protected:
     bool FPlaced = false;
 };
 
+/// The form a program makes and derives its own forms from (see TCustomForm).
 class TForm : public TCustomForm {
 public:
     using TCustomForm::TCustomForm;
