@@ -118,8 +118,53 @@ out=$("$root/tools/docs.sh" "$work/out" "$work/tree" 2>&1)
 grep -qF 'docs/reference-classes.txt:3: TMissing: not in the reference' <<<"$out" \
   || { echo "FAILED: a listed class missing from the reference passed: $out" >&2; failures=$((failures + 1)); }
 
-# The project's own reference passes.
+# What the search box answers a word typed into it, as its script finds it: the entries of the
+# "All" index whose name begins with the word, each with the labels of what it leads to.
+search() {
+  /usr/bin/python3 - "$1/html/search" "$2" <<'PY'
+import ast, os, re, sys
+folder, typed = sys.argv[1], sys.argv[2].lower()
+key = "".join(c if re.match(r"[a-z0-9\u0080-\uffff]", c) else "_%02x" % ord(c) for c in typed)
+data = open(os.path.join(folder, "searchdata.js"), encoding="utf-8").read()
+chars = re.search(r'\n\s*0:\s*"([^"]*)"', data).group(1)
+if typed[0] not in chars:
+    sys.exit(0)
+text = open(os.path.join(folder, "all_%x.js" % chars.index(typed[0])), encoding="utf-8").read()
+for ident, (title, *results) in ast.literal_eval(text[text.index("["):text.rindex("]") + 1]):
+    if ident.lower().startswith(key):
+        print(title, "|", " ; ".join(r[2] for r in results))
+PY
+}
+
+# Topics: a word leads to its targets; one that names what the reference lacks fails, naming
+# the line.
+base ''
+printf 'samples, making | Making samples | TSample::SetValue MakeSample\n' >"$work/tree/docs/search-topics.txt"
+"$root/tools/docs.sh" "$work/out" "$work/tree" >/dev/null 2>&1 ||
+  { echo "FAILED: a sound topic failed" >&2; failures=$((failures + 1)); }
+grep -qF 'Making samples | TSample::SetValue ; MakeSample' <<<"$(search "$work/out" making)" \
+  || { echo "FAILED: the search does not find a topic's word" >&2; failures=$((failures + 1)); }
+printf 'gone | Gone | TSample::Missing\n' >>"$work/tree/docs/search-topics.txt"
+out=$("$root/tools/docs.sh" "$work/out" "$work/tree" 2>&1)
+grep -qF 'docs/search-topics.txt:2: TSample::Missing: not in the reference' <<<"$out" \
+  || { echo "FAILED: a topic leading nowhere passed: $out" >&2; failures=$((failures + 1)); }
+
+# The project's own reference passes, and a developer's words find the members and the guide's
+# sections, beside the identifiers that begin with them.
 "$root/tools/docs.sh" "$work/out" >/dev/null || failures=$((failures + 1))
+for want in "clipboard:TCustomRyxGrid::PasteFromClipBoard" "clipboard:Guide: The events and their order" \
+  "paste:TCustomRyxGrid::PasteFromClipBoard" "round:TCellInfo::SetDigits" \
+  "round:Guide: Numbers, decimals and rounding" "filter:TCustomRyxGrid::DoFilter" \
+  "filter:Guide: Sorting and filtering" "event loop:TApplication::GetWaitTimeout" "sdl:HandleSdlEvent" \
+  "set:TSet::Include"; do
+  word=${want%%:*}
+  found=$(search "$work/out" "$word")
+  grep -qF "${want#*:}" <<<"$found" \
+    || { echo "FAILED: searching \"$word\" does not find ${want#*:}" >&2; failures=$((failures + 1)); }
+done
+found=$(search "$work/out" paste)
+grep -q "^PasteFromClipBoard" <<<"$found" \
+  || { echo "FAILED: the identifiers are no longer found beside the topics" >&2; failures=$((failures + 1)); }
 
 [ $failures -eq 0 ] && echo "docs check: all cases pass"
 exit $((failures > 0))
