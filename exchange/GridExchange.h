@@ -18,6 +18,7 @@ class TRecordReader;
 struct TCellBlockHeader;
 struct TSheetAside;
 struct TLaterFrames;
+struct TTextMarks;
 class TGridBodyReader;
 class TGridBodyWriter;
 
@@ -72,10 +73,12 @@ private:
     void LetSheetGo(TSheetAside& Kept);
     void TakeSheetBack(TSheetAside& Kept);
     void ReadLegacyStructure(TGridBodyReader& Body);
-    // NumberMarks: the separators the file says its number texts have, when it says them.
-    void ReadGridBlock(TGridBodyReader& Body, Integer Version, WideString& NumberMarks);
-    // The number texts of the cells read, from the file's separators to this process's.
+    // Marks: what the file says of the form of its texts.
+    void ReadGridBlock(TGridBodyReader& Body, Integer Version, TTextMarks& Marks);
+    // The number and date texts of the cells read, from the file's form to this process's.
+    void RetypeReadTexts(const TTextMarks& Marks);
     void RetypeReadNumbers(const WideString& NumberMarks);
+    void RetypeReadDates(const WideString& DateMarks);
     struct TCellShape;
     void ReadFrames(TGridBodyReader& Body, Integer Version, TCellShape& Shape, TLaterFrames& Later);
     // Whether a plain cell's record may be made into a cell apart from the grid and put in its

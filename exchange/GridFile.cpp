@@ -26,6 +26,7 @@
 #include "../embedded/ChartObject.h"
 #include "../embedded/GridObjects.h"
 #include "ChunkWorkers.h"
+#include "DateTexts.h"
 #include "GridExchange.h"
 #include "NumberTexts.h"
 #include "ZlibStreams.h"
@@ -340,6 +341,7 @@ struct TGridBodyWriter::TBareColumn {
 
 TGridBodyWriter::TGridBodyWriter(TCustomRyxGrid* Grid, bool SaveAllRows)
     : FGrid(Grid), FSeparators(ProcessNumberSeparators()), FRetype(FSeparators != FileNumberSeparators),
+      FDateForm(ProcessDateForm()), FFileDateForm(FileDateForm()), FRetypeDates(!ProcessKeepsDateTexts(FFileDateForm, true)),
       FValues(std::make_unique<TCellRecordValues>()), FBorrows(Grid->SheetFile().BorrowsCells()) {
     Grid->SheetFile().WriteBodyHead(FHead, SaveAllRows);
     const Integer cols = Grid->GetCols();
@@ -393,9 +395,12 @@ bool TGridBodyWriter::Made(size_t Bytes) {
     return Bytes > 0;
 }
 
-void TGridBodyWriter::ToFileNumbers(WideString& Text) const {
+void TGridBodyWriter::ToFileTexts(WideString& Text) const {
+    if ((!FRetype && !FRetypeDates) || IsFormulaText(Text)) return;
     WideString t;
-    if (FRetype && !IsFormulaText(Text) && RetypeNumberText(Text, FSeparators, FileNumberSeparators, t)) Text = std::move(t);
+    if ((FRetypeDates && ToFileDateText(Text, FDateForm, FFileDateForm, t)) ||
+        (FRetype && RetypeNumberText(Text, FSeparators, FileNumberSeparators, t)))
+        Text = std::move(t);
 }
 
 TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(TCellInfo* Cell, Integer R, Integer C, bool TextsOnly) {
@@ -409,7 +414,7 @@ TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(TCellInfo* Cell, Integer R, 
     }
     if (TextsOnly) Cell->GetBareRecordTexts(bare->Values);
     else Cell->GetBareRecordValues(bare->Values);
-    ToFileNumbers(bare->Values.Text);
+    ToFileTexts(bare->Values.Text);
     return bare.get();
 }
 
@@ -449,7 +454,7 @@ Int64 TGridBodyWriter::RecordSize(TCellInfo* Cell, Integer R, Integer C) {
 
 bool TGridBodyWriter::GetRecordValues(Integer R, Integer C) {
     if (!TCustomRyxGrid::TCellRecords(*FGrid).GetCellRecordValues(R, C, *FValues)) return false;
-    ToFileNumbers(FValues->Text);
+    ToFileTexts(FValues->Text);
     return true;
 }
 
@@ -785,13 +790,14 @@ bool TGridExchange::LoadFromBody(TGridBodyReader& Body, TGridBodyWriter* Cells) 
             TCustomRyxGrid::TScrolling::ScrollToOrigin(G);
             const Integer outer = GridFileVersion;
             GridFileVersion = version;
-            WideString numberMarks;
+            TTextMarks marks;
             if (version < 4) ReadLegacyStructure(Body);
-            else ReadGridBlock(Body, version, numberMarks);
+            else ReadGridBlock(Body, version, marks);
             TLaterFrames later;
             ReadFrames(Body, version, *shape, later);
             if (Cells) CopyCells(*Cells, version, later, kept);
-            RetypeReadNumbers(numberMarks);
+            // Cells copied from a grid of this process are in its form already.
+            if (!Cells) RetypeReadTexts(marks);
             giveBack.Armed = false;
             LetSheetGo(kept);
             ApplyLaterFrames(later, version, outer);
@@ -829,14 +835,26 @@ void TGridExchange::TakeSheetBack(TSheetAside& Kept) {
 
 // --- Number texts --------------------------------------------------------------------------------
 
+namespace {
+
+// Visit(cell, text) for each cell of the grid read whose text is neither empty nor a formula.
+template <class F>
+void EachPlainText(TCustomRyxGrid& G, F Visit) {
+    for (Integer i = 0, n = G.GetCellCount(); i < n; ++i)
+        if (TCellInfo* c = G.GetCellByIndex(i))
+            if (const WideString* t = c->PeekStoredText().Text; t && !t->empty() && !IsFormulaText(*t)) Visit(c, *t);
+}
+
+}  // namespace
+
+void TGridExchange::RetypeReadTexts(const TTextMarks& Marks) {
+    RetypeReadNumbers(Marks.Numbers);
+    RetypeReadDates(Marks.Dates);
+}
+
 void TGridExchange::RetypeReadNumbers(const WideString& NumberMarks) {
     const TNumberSeparators own = ProcessNumberSeparators();
-    auto each = [this](auto Visit) {
-        for (Integer i = 0, n = G.GetCellCount(); i < n; ++i)
-            if (TCellInfo* c = G.GetCellByIndex(i))
-                if (const WideString* t = c->PeekStoredText().Text; t && !t->empty() && !IsFormulaText(*t))
-                    Visit(c, *t);
-    };
+    auto each = [this](auto Visit) { EachPlainText(G, Visit); };
     TNumberSeparators file;
     if (NumberMarks.size() == 2) {
         file = {NumberMarks[0], NumberMarks[1]};
@@ -853,6 +871,28 @@ void TGridExchange::RetypeReadNumbers(const WideString& NumberMarks) {
     });
 }
 
+void TGridExchange::RetypeReadDates(const WideString& DateMarks) {
+    auto each = [this](auto Visit) { EachPlainText(G, Visit); };
+    WideString retyped;
+    if (TDateForm file; ReadDateFormMarks(DateMarks, file)) {
+        if (ProcessKeepsDateTexts(file, false)) return;
+        const TDateForm own = ProcessDateForm();
+        each([&](TCellInfo* C, const WideString& T) {
+            if (FromFileDateText(T, file, own, retyped)) C->InternalSetText(retyped);
+        });
+        return;
+    }
+    // A file that does not say it (one of an older version) is judged by its texts: a text
+    // this process reads as the day the file means stays as it is.
+    TDateGuess guess;
+    each([&guess](TCellInfo*, const WideString& T) { guess.Add(T); });
+    each([&](TCellInfo* C, const WideString& T) {
+        TDateTime meant = 0, read = 0;
+        if (!guess.Retype(T, retyped) || !TryStrToDateTime(retyped, meant)) return;
+        if (!TryStrToDateTime(T, read) || read != meant) C->InternalSetText(retyped);
+    });
+}
+
 void TGridExchange::ReadLegacyStructure(TGridBodyReader& Body) {
     TRecordReader r(nullptr, 0);
     Integer rows, cols;
@@ -865,13 +905,13 @@ void TGridExchange::ReadLegacyStructure(TGridBodyReader& Body) {
     G.SheetFile().CheckSheetTotals();
 }
 
-void TGridExchange::ReadGridBlock(TGridBodyReader& Body, Integer Version, WideString& NumberMarks) {
+void TGridExchange::ReadGridBlock(TGridBodyReader& Body, Integer Version, TTextMarks& Marks) {
     TRecordReader r(nullptr, 0);
     Integer length;
     if (!Body.Take(4, r) || !r.I32(length)) GridFileMalformed("no grid block");
     if (length < 0 || size_t(length) > Body.Left()) GridFileMalformed("grid block past the data");
     Body.Take(size_t(length), r);
-    G.SheetFile().ReadGridBlock(r, Version, NumberMarks, Body.Size());
+    G.SheetFile().ReadGridBlock(r, Version, Marks, Body.Size());
 }
 
 unsigned GridFileCellThreads = 0;

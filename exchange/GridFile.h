@@ -13,6 +13,7 @@
 
 #include "../grid/GridSheetFile.h"
 #include "../platform/rtl/Streams.h"
+#include "DateTexts.h"
 #include "NumberTexts.h"
 #include "ZlibStreams.h"
 
@@ -60,8 +61,12 @@ public:
     // For a grid copied straight into another (TGridExchange::LoadFromGrid): the body leaves
     // the frames of the cells out, and the reader takes the cells position by position with
     // NextCell, each as its record's reader would make it (TakePlainCell) or from its frames
-    // (PutCellFrames), in the body's order.
-    void LeaveCellsOut() { FCellsOut = true; }
+    // (PutCellFrames), in the body's order. The texts stay in this process's form: the reader
+    // is this process, and takes them as they are.
+    void LeaveCellsOut() {
+        FCellsOut = true;
+        FRetype = FRetypeDates = false;
+    }
     // With LeaveCellsOut, for a reader that keeps the grid's plain cells at their places: they
     // are lent to it rather than copied (LendCell).
     void LendCells() { FLend = true; }
@@ -102,10 +107,12 @@ private:
     bool FLetGo = false;
     bool FCellsOut = false;
     bool FLend = false;
-    // The number texts of this process's separators go into the file in the file's.
+    // The number and date texts of this process's form go into the file in the file's.
     TNumberSeparators FSeparators;
     bool FRetype;
-    void ToFileNumbers(WideString& Text) const;
+    TDateForm FDateForm, FFileDateForm;
+    bool FRetypeDates;
+    void ToFileTexts(WideString& Text) const;
     std::string FHead, FTail;
     TRange FRanges[3] = {};
     int FRangeCount = 0;

@@ -3,7 +3,7 @@
 // was and no update bracket open; a load that does not complete leaves the user's sheet as it
 // was, to the byte; what loads is written again, and that file loads without a refusal or an
 // error, and so does its packed form, to the same body; with its cells made on two threads the
-// same sheet loads, and under other decimal and grouping separators the load ends alike. Seeds:
+// same sheet loads, and under other separators and date formats the load ends alike. Seeds:
 // the demo's samples, plain copies of them, one packed in chunks by zlib's full flush, and
 // older versions.
 #include <cstring>
@@ -84,17 +84,26 @@ TARVEX_FUZZ_TARGET(grid_file) {
     const bool loaded = Load(grid, Data, Size);
     CheckSound(grid);
     TARVEX_FUZZ_CHECK(loaded || SameFile(grid, work), "a load that did not complete changed the user's sheet");
-    // Under other separators the load ends alike, and leaves the same soundness.
-    for (const auto& [point, group] : {std::pair{u',', u'.'}, std::pair{u',', u' '}, std::pair{u'.', u'\0'}}) {
+    // Under other separators and date formats the load ends alike, and leaves the same soundness.
+    const struct {
+        WideChar Point, Group;
+        const char16_t* ShortDate;
+        WideChar DateSep, TimeSep;
+    } others[] = {{u',', u'.', u"dd.mm.yyyy", u'.', u':'}, {u',', u' ', u"yyyy/m/d", u'/', u'.'},
+                  {u'.', u'\0', u"m/d/yyyy", u'/', u':'}};
+    for (const auto& o : others) {
         const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
-        DecimalSeparator = point;
-        ThousandSeparator = group;
+        DecimalSeparator = o.Point;
+        ThousandSeparator = o.Group;
+        ShortDateFormat = o.ShortDate;
+        DateSeparator = o.DateSep;
+        TimeSeparator = o.TimeSep;
         auto* other = new TProbeGrid(form.get());
         other->SetParent(form.get());
         const std::string mine = UserWork(other);
         const bool alike = Load(other, Data, Size) == loaded;
         CheckSound(other);
-        TARVEX_FUZZ_CHECK(alike, "a load under other separators ends otherwise");
+        TARVEX_FUZZ_CHECK(alike, "a load under other separators or date formats ends otherwise");
         TARVEX_FUZZ_CHECK(loaded || SameFile(other, mine), "a load that did not complete changed the user's sheet");
     }
     // Its cells made on two threads, the same sheet loads, or the same refusal or error.

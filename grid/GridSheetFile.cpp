@@ -123,10 +123,11 @@ void TCustomRyxGrid::TSheetFile::WriteGridProperties(std::string& Out) {
     w.I32(G.FTitleRows);
     w.I32(G.FSort.FSortCol);
     w.Bool(G.FSort.FSortASC);
-    // Reserved, which readers pass over: the separators of the number texts (the cell
-    // texts are written with them, whatever this process uses), an empty text, a zero byte.
+    // Reserved, which readers pass over: the separators of the number texts and the form of
+    // the date texts (the cell texts are written with them, whatever this process uses), a
+    // zero byte.
     w.Text(WideString{FileNumberSeparators.Point, FileNumberSeparators.Group});
-    w.I32(0);
+    w.Text(WideString(FileDateMarks));
     w.U8(0);
     w.I32(G.FDefaultRowHeight);
     w.I32(G.FDefaultColWidth);
@@ -342,7 +343,7 @@ void TCustomRyxGrid::TSheetFile::ReadSizeRecords(TRecordReader& R, bool MarkRows
     }
 }
 
-void TCustomRyxGrid::TSheetFile::ReadGridBlock(TRecordReader& r, Integer Version, WideString& NumberMarks,
+void TCustomRyxGrid::TSheetFile::ReadGridBlock(TRecordReader& r, Integer Version, TTextMarks& Marks,
                                                size_t BodySize) {
     Integer rows, cols;
     if (!r.I32(rows) || !r.I32(cols)) GridFileMalformed("no row and column counts");
@@ -399,14 +400,14 @@ void TCustomRyxGrid::TSheetFile::ReadGridBlock(TRecordReader& r, Integer Version
     if (Version != 4)
         for (Integer i = 0; i < cols; ++i) r.Skip(G.Columns(i)->LoadFromRecord(r.Here(), r.Left()));
     CheckSheetTotals();
-    ReadGridProperties(r, Version, &NumberMarks);
+    ReadGridProperties(r, Version, &Marks);
     if (Version == 4)
         for (Integer i = 0; i < cols; ++i) G.Columns(i)->SetDefault();
 }
 
 // The settings after the columns, in their order. A file of an older version ends
 // earlier: what it lacks keeps the grid's value, with the exceptions noted below.
-void TCustomRyxGrid::TSheetFile::ReadGridProperties(TRecordReader& r, Integer Version, WideString* NumberMarks) {
+void TCustomRyxGrid::TSheetFile::ReadGridProperties(TRecordReader& r, Integer Version, TTextMarks* Marks) {
     Integer i;
     Byte b;
     bool f;
@@ -515,11 +516,14 @@ void TCustomRyxGrid::TSheetFile::ReadGridProperties(TRecordReader& r, Integer Ve
         if (!r.I32(G.FSort.FSortCol) || !r.Bool(G.FSort.FSortASC)) return;
 
         // Reserved: two texts and a byte; missing, the reading goes on at DefaultRowHeight.
-        // The first says the separators of the number texts, in files that say them.
+        // The texts say the separators of the number texts and the form of the date texts, in
+        // files that say them.
         if (r.Left() >= 4) {
             if (!r.Text(t, Version)) return;
-            if (NumberMarks) *NumberMarks = t;
-            if (!r.Text(t, Version) || !r.U8(b)) return;
+            if (Marks) Marks->Numbers = t;
+            if (!r.Text(t, Version)) return;
+            if (Marks) Marks->Dates = t;
+            if (!r.U8(b)) return;
         }
         const bool haveDefault = r.I32(i);
         if (haveDefault && i <= MaxStoredPixels) {

@@ -35,6 +35,16 @@ struct TNumberSeparators {
 // The form of the number texts of a grid file.
 constexpr TNumberSeparators FileNumberSeparators{u'.', u','};
 
+// The form of the date and time texts of a grid file, as the file says it: the year, month and
+// day in that order, '-' between them, ':' between the parts of a time (exchange/DateTexts.h).
+constexpr std::u16string_view FileDateMarks = u"ymd-:";
+
+// What a grid file says of the form of its texts (empty where an older file says nothing): the
+// separators of its number texts, the form of its date texts.
+struct TTextMarks {
+    WideString Numbers, Dates;
+};
+
 // What a load replaces, kept while the file is read into a fresh sheet: the sheet's lists
 // (moved, not copied), its settings as the grid block holds them, where the user stood and
 // the placed OLE objects and charts (the user controls stay placed).
@@ -98,10 +108,10 @@ public:
     void ResetShape(Integer Rows, Integer Cols, size_t BodySize);
     void CheckSheetTotals();
     void ReadSizeRecords(TRecordReader& R, bool MarkRows);
-    /// The grid block after its length, R holding the whole block; NumberMarks: the
-    /// separators the file says its number texts have, when it says them.
-    void ReadGridBlock(TRecordReader& R, Integer Version, WideString& NumberMarks, size_t BodySize);
-    void ReadGridProperties(TRecordReader& R, Integer Version, WideString* NumberMarks);
+    /// The grid block after its length, R holding the whole block; Marks: what the file says
+    /// of the form of its texts.
+    void ReadGridBlock(TRecordReader& R, Integer Version, TTextMarks& Marks, size_t BodySize);
+    void ReadGridProperties(TRecordReader& R, Integer Version, TTextMarks* Marks);
     /// A frame read into the sheet; the frames that change more than the sheet wait in Later.
     void ReadFrame(Integer Index, const Byte* P, Integer Length, Integer Count, Integer Version, TLaterFrames& Later);
     /// The slots of the cell list (row x GetCols() + column), for a reader that fills empty

@@ -250,26 +250,6 @@ void AppendFormatted(WideString& out, std::u16string_view f, const TParts& p, bo
 
 // --- Parsing ------------------------------------------------------------------------
 
-enum TDateOrder { doMDY, doDMY, doYMD };
-
-TDateOrder DateOrder(std::u16string_view f) {
-    char16_t quote = 0;
-    for (char16_t c : f) {
-        if (quote) {
-            if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == u'\'' || c == u'"') quote = c;
-        switch (Lower(c)) {
-            case u'y': return doYMD;
-            case u'm': return doMDY;
-            case u'd': return doDMY;
-            default: break;
-        }
-    }
-    return doYMD;
-}
-
 class TScanner {
 public:
     explicit TScanner(std::u16string_view s) : S(s) {}
@@ -387,6 +367,24 @@ public:
 }
 
 }  // namespace
+
+TDateOrder DateOrder(std::u16string_view Format) {
+    char16_t quote = 0;
+    for (char16_t c : Format) {
+        if (quote) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == u'\'' || c == u'"') quote = c;
+        switch (Lower(c)) {
+            case u'y': return doYMD;
+            case u'm': return doMDY;
+            case u'd': return doDMY;
+            default: break;
+        }
+    }
+    return doYMD;
+}
 
 bool IsLeapYear(Word Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
 

@@ -59,6 +59,10 @@ WideString DateToStr(TDateTime Date);
 WideString TimeToStr(TDateTime Time);
 WideString DateTimeToStr(TDateTime DateTime);
 
+// The order a date's parts are read in: the first of y, m and d in Format (outside quotes).
+enum TDateOrder : uint8_t { doMDY, doDMY, doYMD };
+TDateOrder DateOrder(std::u16string_view Format);
+
 // Dates are numbers separated by DateSeparator in the order of ShortDateFormat (year, month
 // and day, whichever comes first there); two numbers are month and day of the current year;
 // a year of one or two digits lies within TwoDigitYearCenturyWindow years before the current

@@ -131,7 +131,7 @@ TEST_F(GridFileNumbers, TheFileSaysItsSeparatorsWhereReadersPassOver) {
     Grid->Cells(0, 0)->SetText(u"1.234,5");
     const std::string file = Save(Grid);
     TBytes marks;
-    marks.Text(u".,").I32(0).U8(0);
+    marks.Text(u".,").Text(u"ymd-:").U8(0);
     EXPECT_NE(file.find(marks.Str()), std::string::npos);
     TBytes text;
     text.Text(u"1,234.5");

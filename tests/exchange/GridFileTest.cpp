@@ -66,7 +66,7 @@ TEST_F(GridFileTest, ANewGridSavedPlainIsTheDocumentedBytes) {
     block.I32(0).U8(taCenter).Append(GridFontBlock(g->GetColumnTitleFont()));
     block.I32(0).I32(-1).U8(g->GetShowHint()).Append(GridFontBlock(g->GetFont()));
     block.I32(0).I32(0).I32(-1).U8(1);                  // footer, title rows, sort column, ascending
-    block.Text(u".,").I32(0).U8(0);                     // reserved: the number texts' separators
+    block.Text(u".,").Text(u"ymd-:").U8(0);             // reserved: the number and date texts' forms
     block.I32(18).I32(60).F64(0).U8(1).U8(0).U8(0).I32(0);
     block.I32(0).I32(0).U8(0);                          // reserved
     block.U8(0).U8(0).U8(0).I32(-1).I32(-1);
