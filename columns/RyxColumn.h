@@ -533,8 +533,9 @@ public:
     /// Closes the grid's editor when it is open on this column.
     void HideGridEditor();
     /// Whether one cell text passes this column's filter; AllDigits: every ranked key of a
-    /// Top 10 filter is a number.
-    bool Filter(const WideString& Text, bool AllDigits) const;
+    /// Top 10 filter is a number; Date: the cell holds a day, which ranks and compares as the
+    /// day its text means.
+    bool Filter(const WideString& Text, bool AllDigits, bool Date = false) const;
     /// \endcond
     /// Fits the column's width to its widest shown text (cells that span several columns left
     /// out) and its title; does nothing without a grid.

@@ -33,7 +33,8 @@ using TSortList = std::vector<TSortData>;
 
 // A key text as a number, for sorting and grouping alike: while Numeric holds, Value takes
 // the number Text is (as typed, with the separators in force), 0 for an empty text; the
-// first text that is no number turns Numeric off.
-void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric);
+// first text that is no number turns Numeric off. The key of a date (Date: a date cell's)
+// is the day and time its text means in the process's date format, where it means one.
+void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric, bool Date = false);
 
 }  // namespace tarvex

@@ -290,7 +290,8 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         // The keys, one per grouping column and the extra sort column.
         std::vector<TSortData> list;
         list.reserve(size_t(last - first + 1));
-        std::vector<bool> numeric(keys.size(), true);
+        // A level of days groups the texts of one day and time together, however written.
+        std::vector<bool> numeric(keys.size(), true), days(keys.size(), false);
         for (Integer r = first; r <= last; ++r) {
             TCellInfo* lead = G.PeekCell(r, keys[0].Col);
             if (lead && !lead->GetNeedDraw()) continue;
@@ -306,8 +307,10 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
                 if (!(cell && !cell->GetNeedDraw())) v.Text = G.Rearrange().SortKeyText(r, v.Col);
                 if (d.RowInfo.RowType != 0 || !numeric[k]) continue;
                 bool number = true;
-                TakeSortNumber(v.Text, v.Value, number);
+                const bool day = G.Rearrange().DateKey(r, v.Col);
+                TakeSortNumber(v.Text, v.Value, number, day);
                 if (!number) numeric[k] = false;
+                if (day) days[k] = true;
             }
         }
         for (size_t k = 0; k < keys.size(); ++k)
@@ -331,7 +334,9 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         for (size_t i = 0; i < dataCount; ++i) {
             size_t start = levels;
             for (size_t k = 0; k < levels && start == levels; ++k)
-                if (i == 0 || list[i].Values[k].Text != list[i - 1].Values[k].Text) start = k;
+                if (i == 0 || (numeric[k] && days[k] ? list[i].Values[k].Value != list[i - 1].Values[k].Value
+                                                      : list[i].Values[k].Text != list[i - 1].Values[k].Text))
+                    start = k;
             if (start < levels) {
                 if (i > 0) closeTo(start);
                 for (size_t k = start; k < levels; ++k) {

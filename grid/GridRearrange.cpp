@@ -12,6 +12,7 @@
 #include "GridRearrange.h"
 #include "GridStructureSteps.h"
 #include "RyxGrid.h"
+#include "../platform/rtl/DateTime.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Strings.h"
@@ -19,14 +20,14 @@
 
 namespace tarvex {
 
-void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric) {
+void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric, bool Date) {
     if (!Numeric) return;
     if (Text.empty()) {
         Value = 0;
         return;
     }
     double v = 0;
-    if (TextToFloat(Text, v) || ReadTypedNumber(Trim(Text), v)) Value = v;
+    if ((Date && TryStrToDateTime(Text, v)) || TextToFloat(Text, v) || ReadTypedNumber(Trim(Text), v)) Value = v;
     else Numeric = false;
 }
 
@@ -88,6 +89,12 @@ WideString TCustomRyxGrid::TRearrange::SortKeyText(Integer ARow, Integer ACol) {
     WideString text;
     if (G.OnGetText) G.OnGetText(&G, ARow, ACol, text);
     return text;
+}
+
+bool TCustomRyxGrid::TRearrange::DateKey(Integer ARow, Integer ACol) {
+    if (G.GetCellType(ARow, ACol) == ctDate) return true;
+    const TCellInfo* cell = G.PeekCell(ARow, ACol);
+    return (cell ? cell->GetValueType() : G.Columns(ACol)->GetValueType()) == vtChineseDate;
 }
 
 bool TCustomRyxGrid::TRearrange::FindErrorMerge() {

@@ -12,6 +12,7 @@
 #include "../grid/GridUpdateHold.h"
 #include "../grid/RyxGrid.h"
 #include "GridOperations.h"
+#include "../platform/rtl/DateTime.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/RtlMath.h"
 #include "../platform/rtl/Strings.h"
@@ -21,9 +22,27 @@ namespace tarvex {
 
 namespace {
 
+// A day's text as the day it means; Default where it means none.
+double DayDef(const WideString& Text, double Default) {
+    TDateTime v = 0;
+    return TryStrToDateTime(Text, v) ? v : Default;
+}
+
 // Cell texts and filter values are numbers as users type them: with the separators in force.
-bool Condition(TFilterCondition C, const WideString& T, const WideString& V, bool IsNumber) {
+// A day compares with a value that is a day as the days they mean, however written.
+bool Condition(TFilterCondition C, const WideString& T, const WideString& V, bool IsNumber, bool Date) {
     if (C == fcNone || C > fcDoesNotContain) return true;
+    TDateTime day = 0, value = 0;
+    if (Date && C <= fcIsLessThanOrEqual && TryStrToDateTime(T, day) && TryStrToDateTime(V, value)) {
+        switch (C) {
+            case fcEquals: return day == value;
+            case fcDoesNotEqual: return day != value;
+            case fcIsGreaterThan: return day > value;
+            case fcIsGreaterThanOrEqual: return day >= value;
+            case fcIsLessThan: return day < value;
+            default: return day <= value;
+        }
+    }
     if (IsNumber && C <= fcIsLessThanOrEqual) {
         const double x = ReadTypedNumberDef(T, 0.0);
         switch (C) {
@@ -54,7 +73,7 @@ bool Condition(TFilterCondition C, const WideString& T, const WideString& V, boo
 
 }  // namespace
 
-bool TRyxColumn::Filter(const WideString& Text, bool AllDigits) const {
+bool TRyxColumn::Filter(const WideString& Text, bool AllDigits, bool Date) const {
     switch (FilterType) {
         case ftAll: return true;
         case ftBlanks: return Text.empty();
@@ -71,19 +90,23 @@ bool TRyxColumn::Filter(const WideString& Text, bool AllDigits) const {
             // Without a place to keep there is no threshold: no row passes.
             if (n <= 0) return false;
             const TSortData& key = (*FSortDataList)[size_t(n - 1)];
+            // The text ranked as its key was: a day by its day, a number by its number.
+            auto value = [&](double Default) {
+                return Date ? DayDef(Text, ReadTypedNumberDef(Text, Default)) : ReadTypedNumberDef(Text, Default);
+            };
             if (Top10Filter.MaxTop) {
-                if (AllDigits) return ReadTypedNumberDef(Text, -1.0) >= key.Value;
+                if (AllDigits) return value(-1.0) >= key.Value;
                 return AnsiCompareStr(Text, key.Text) >= 0;
             }
-            if (AllDigits) return ReadTypedNumberDef(Text, 1.0) <= key.Value;
+            if (AllDigits) return value(1.0) <= key.Value;
             return AnsiCompareStr(Text, key.Text) <= 0;
         }
         case ftCustom: {
             const TCustomFilter& f = CustomFilter;
-            if (f.Condition1 == fcNone) return Condition(f.Condition2, Text, f.Value2, f.IsNumber);
-            const bool first = Condition(f.Condition1, Text, f.Value1, f.IsNumber);
+            if (f.Condition1 == fcNone) return Condition(f.Condition2, Text, f.Value2, f.IsNumber, Date);
+            const bool first = Condition(f.Condition1, Text, f.Value1, f.IsNumber, Date);
             if (f.Condition2 == fcNone) return first;
-            const bool second = Condition(f.Condition2, Text, f.Value2, f.IsNumber);
+            const bool second = Condition(f.Condition2, Text, f.Value2, f.IsNumber, Date);
             return f.And2 ? first && second : first || second;
         }
     }
@@ -158,7 +181,7 @@ void TGridOperations::DoFilter() {
             } else {
                 text = FGrid.Rearrange().SortKeyText(r, c);
             }
-            if (!col->Filter(text, col->FIsAllDigits)) {
+            if (!col->Filter(text, col->FIsAllDigits, FGrid.Rearrange().DateKey(r, c))) {
                 pass = false;
                 break;
             }

@@ -93,7 +93,7 @@ bool TGridOperations::Sort(Integer ACol, bool Asc) {
         d.Row = r;
         d.RowInfo = *FGrid.GetRowInfo(r);
         d.Text = FGrid.Rearrange().SortKeyText(r, ACol);
-        TakeSortNumber(d.Text, d.Value, numeric);
+        TakeSortNumber(d.Text, d.Value, numeric, FGrid.Rearrange().DateKey(r, ACol));
     }
     if (!numeric)
         for (TSortData& d : list) d.Key = AnsiSortKey(d.Text);
@@ -128,7 +128,7 @@ bool TGridOperations::GetSortData(Integer ACol, bool ASC, std::vector<TSortData>
         d.RowInfo.RowType = 0;
         TCellInfo* cell = FGrid.PeekCell(r, ACol);
         if (!(cell && !cell->GetNeedDraw())) d.Text = FGrid.Rearrange().SortKeyText(r, ACol);
-        TakeSortNumber(d.Text, d.Value, numeric);
+        TakeSortNumber(d.Text, d.Value, numeric, FGrid.Rearrange().DateKey(r, ACol));
     }
     if (!numeric)
         for (TSortData& d : List) d.Key = AnsiSortKey(d.Text);

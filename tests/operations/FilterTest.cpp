@@ -100,6 +100,44 @@ TEST_F(FilterTest, NumbersAreReadWithTheSeparatorsInForce) {
     EXPECT_EQ(Kept(0), W({"2,25", " 3,5 "}));
 }
 
+// A date column filters by the days its texts mean: greater and less than a day typed in the
+// date format in force, with or without the number box, and Top 10 by day.
+TEST_F(FilterTest, DatesFilterByTheDayTheyMean) {
+    const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+    ShortDateFormat = u"dd.mm.yyyy";
+    DateSeparator = u'.';
+    const auto fill = [&] { Column(0, {u"01.05.2024", u"05.03.2024", u"01.01.2024", u"01.02.2024 12:00:00"}); };
+    struct TCase {
+        TFilterCondition C;
+        const char16_t* V;
+        bool IsNumber;
+        std::vector<WideString> Kept;
+    };
+    const TCase cases[] = {
+        {fcIsGreaterThan, u"01.03.2024", false, W({"01.05.2024", "05.03.2024"})},
+        {fcIsGreaterThan, u"01.03.2024", true, W({"01.05.2024", "05.03.2024"})},
+        {fcIsLessThanOrEqual, u"5.3.2024", false, W({"05.03.2024", "01.01.2024", "01.02.2024 12:00:00"})},
+        {fcEquals, u"5.3.2024", false, W({"05.03.2024"})},
+        {fcIsLessThan, u"01.02.2024 12:00", false, W({"01.01.2024"})},
+        // A value that is no day compares as before.
+        {fcBeginsWith, u"01.0", false, W({"01.05.2024", "01.01.2024", "01.02.2024 12:00:00"})},
+    };
+    Sheet(4, 1);
+    Grid->Columns(0)->SetCellType(ctDate);
+    for (const TCase& c : cases) {
+        fill();
+        Grid->Columns(0)->SetCustomFilter(c.C, c.V, c.IsNumber);
+        Grid->Columns(0)->FilterType = ftCustom;
+        EXPECT_EQ(Kept(0), c.Kept) << int(c.C) << " " << WideToUtf8(c.V);
+    }
+    fill();
+    Grid->Columns(0)->FilterType = ftTop10;
+    Grid->Columns(0)->SetTop10Filter(true, 2, true);
+    EXPECT_EQ(Kept(0), W({"01.05.2024", "05.03.2024"}));
+    Grid->Columns(0)->SetTop10Filter(false, 2, true);
+    EXPECT_EQ(Kept(0), W({"01.01.2024", "01.02.2024 12:00:00"}));
+}
+
 TEST_F(FilterTest, TwoConditionsCombineByAndOrOr) {
     Sheet(4, 1);
     Column(0, {u"1", u"5", u"9", u"12"});

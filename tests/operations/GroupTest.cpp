@@ -2,6 +2,7 @@
 // that opens and closes groups, regrouping, and taking the grouping away again.
 #include "columns/ColumnsFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -227,6 +228,25 @@ TEST_F(GroupTest, KeysTypedWithTheSeparatorsInForceOrderAsNumbers) {
         EXPECT_EQ(heads, c.Heads) << char(c.Decimal);
         Grid->CancelGroup();
     }
+}
+
+// A date column groups by the day its texts mean, in the order of the days, however each
+// day is written.
+TEST_F(GroupTest, DateKeysGroupByTheirDays) {
+    const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+    ShortDateFormat = u"dd.mm.yyyy";
+    DateSeparator = u'.';
+    const std::vector<WideString> keys = {u"01.05.2024", u"05.03.2024", u"01.01.2024", u"5.3.2024", u"01.02.2024"};
+    Sheet(Integer(keys.size()), 2);
+    Grid->Columns(0)->SetCellType(ctDate);
+    for (size_t r = 0; r < keys.size(); ++r) Grid->Cells(Integer(r), 0)->SetText(keys[r]);
+    ASSERT_TRUE(Grid->Group(u"0:ASC:False", -1, true));
+    std::vector<WideString> heads;
+    const std::vector<Integer> types = RowTypes();
+    for (size_t r = 0; r < types.size(); ++r)
+        if (types[r] == 1) heads.push_back(Grid->GetCellText(Integer(r), 0));
+    EXPECT_EQ(heads, W({"01.01.2024", "01.02.2024", "05.03.2024", "01.05.2024"}));
+    EXPECT_EQ(std::count(types.begin(), types.end(), 0), 5);
 }
 
 TEST_F(GroupTest, TwoLevelsOpenAndCloseLevelByLevel) {

@@ -50,6 +50,54 @@ TEST_F(SortTest, NumbersTypedWithTheSeparatorsInForceSortAsNumbers) {
     EXPECT_EQ(Texts(0), W({"-4", "30,25", "200,5", "1.000"}));
 }
 
+// A date column, and a date cell in any column, sorts by the day its text means in the date
+// format in force: German dates sorted as texts put 05.03.2024 after 01.05.2024.
+TEST_F(SortTest, DatesSortByTheDayTheyMeanInAnyDateFormat) {
+    struct TCase {
+        const char* Name;
+        const char16_t* ShortDate;
+        WideChar Separator;
+        bool Column;   // the column's cell type, else each cell's
+        std::vector<WideString> Typed, Sorted;
+    };
+    const TCase cases[] = {
+        {"german", u"dd.mm.yyyy", u'.', true,
+         {u"01.05.2024", u"05.03.2024", u"01.01.2024", u"", u"01.02.2024"},
+         {u"", u"01.01.2024", u"01.02.2024", u"05.03.2024", u"01.05.2024"}},
+        {"german cells", u"dd.mm.yyyy", u'.', false,
+         {u"01.05.2024", u"05.03.2024", u"01.01.2024", u"5.3.2023", u"01.02.2024"},
+         {u"5.3.2023", u"01.01.2024", u"01.02.2024", u"05.03.2024", u"01.05.2024"}},
+        {"us", u"m/d/yyyy", u'/', true,
+         {u"5/1/2024", u"1/2/2024 9:00:00", u"12/31/2023", u"1/2/2024", u"3/5/2024"},
+         {u"12/31/2023", u"1/2/2024", u"1/2/2024 9:00:00", u"3/5/2024", u"5/1/2024"}},
+    };
+    for (const TCase& c : cases) {
+        const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+        ShortDateFormat = c.ShortDate;
+        DateSeparator = c.Separator;
+        Sheet(Integer(c.Typed.size()), 2);
+        Grid->Columns(0)->SetCellType(c.Column ? ctDate : ctEdit);
+        for (size_t r = 0; r < c.Typed.size(); ++r) {
+            Grid->Cells(Integer(r), 0)->SetText(c.Typed[r]);
+            if (!c.Column) Grid->Cells(Integer(r), 0)->SetCellType(ctDate);
+        }
+        ASSERT_TRUE(Grid->Sort(0, true)) << c.Name;
+        EXPECT_EQ(Texts(0), c.Sorted) << c.Name;
+        ASSERT_TRUE(Grid->Sort(0, false)) << c.Name;
+        EXPECT_EQ(Texts(0), std::vector<WideString>(c.Sorted.rbegin(), c.Sorted.rend())) << c.Name;
+        Grid->Columns(0)->SetCellType(ctEdit);
+    }
+    // A day shown in Chinese numerals sorts as its day too; a text column of dates as texts.
+    Sheet(3, 2);
+    Column(0, {u"2024-12-1", u"2024-3-5", u"2023-12-31"});
+    Column(1, {u"2024-12-1", u"2024-3-5", u"2023-12-31"});
+    for (Integer r = 0; r < 3; ++r) Grid->Cells(r, 0)->SetValueType(vtChineseDate);
+    ASSERT_TRUE(Grid->Sort(0, true));
+    EXPECT_EQ(Texts(0), W({"2023-12-31", "2024-3-5", "2024-12-1"}));
+    ASSERT_TRUE(Grid->Sort(1, true));
+    EXPECT_EQ(Texts(1), W({"2023-12-31", "2024-12-1", "2024-3-5"}));
+}
+
 TEST_F(SortTest, ChineseTextsSortByPinyin) {
     Sheet(3, 1);
     Column(0, {u"上海", u"北京", u"广州"});
