@@ -1,6 +1,10 @@
 #include "KeyFilter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "../platform/rtl/FormatSettings.h"
+#include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
 
 namespace tarvex {
@@ -27,6 +31,29 @@ bool AllowedByType(TValueType t, WideChar k, bool emptyText, WideChar point) {
 }
 
 }  // namespace
+
+bool ValueTypeHolds(TValueType ValueType, double Value) {
+    constexpr double integers = 2147483648.0, amounts = 922337203685477.5;
+    switch (ValueType) {
+        case vtWord: return Value >= 0 && Value < 65536;
+        case vtInteger: return Value >= -integers && Value < integers;
+        case vtNegInt: return Value >= -integers && Value <= 0;
+        case vtPosFloat: return Value >= 0 && std::isfinite(Value);
+        case vtNegFloat: return Value <= 0 && std::isfinite(Value);
+        case vtCurrency:
+        case vtChineseCurrency:
+        case vtChineseLongCurr:
+        case vtChineseShortCurr: return std::fabs(Value) < amounts;
+        case vtFloat:
+        case vtPercent: return std::isfinite(Value);
+        default: return true;
+    }
+}
+
+bool TypedTextFits(std::u16string_view Text, TValueType ValueType) {
+    double v = 0;
+    return !ReadTypedNumber(Text, v) || ValueTypeHolds(ValueType, v);
+}
 
 void MxFormatKeyPress(std::u16string_view Text, int SelStart, int SelLength, WideChar& Key,
                       TValueType ValueType, int Digits, bool AllowLeadingPoint) {
@@ -69,8 +96,19 @@ void MxFormatKeyPress(std::u16string_view Text, int SelStart, int SelLength, Wid
     if (limitsDecimals && Digits > 0) {
         const size_t at = Text.find(point);
         const int p = at == std::u16string_view::npos ? 0 : static_cast<int>(at) + 1;
-        if (p > 0 && p <= SelStart && SelLength <= 0 && static_cast<int>(Text.size()) - p >= Digits) Key = 0;
+        if (p > 0 && p <= SelStart && SelLength <= 0 && static_cast<int>(Text.size()) - p >= Digits) {
+            Key = 0;
+            return;
+        }
     }
+    // A key that would make the number one the type does not hold (70000 in a word) is refused.
+    if (startsEq) return;
+    const size_t from = std::min(size_t(std::max(SelStart, 0)), Text.size());
+    const size_t to = std::min(from + size_t(std::max(SelLength, 0)), Text.size());
+    WideString typed;
+    typed.reserve(Text.size() + 1);
+    typed.append(Text.substr(0, from)).append(1, k).append(Text.substr(to));
+    if (!TypedTextFits(typed, ValueType)) Key = 0;
 }
 
 bool MxFormatAccepts(std::u16string_view Text, TValueType ValueType, int Digits) {

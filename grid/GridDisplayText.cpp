@@ -10,6 +10,7 @@
 #include "../cells/CellReference.h"
 #include "../cells/ChineseMoney.h"
 #include "../cells/FormulaErrors.h"
+#include "../cells/KeyFilter.h"
 #include "../columns/RyxColumn.h"
 #include "GridBoundFields.h"
 #include "GridCellState.h"
@@ -53,7 +54,7 @@ Currency TypedAmount(const WideString& Text) {
     const Currency exact = AnsiStrToCurrDef(WideToAnsi(Text), Currency());
     if (exact != Currency()) return exact;
     const double v = TypedValue(Text);
-    return std::fabs(v) < 9e14 ? Currency(v) : Currency();
+    return ValueTypeHolds(vtCurrency, v) ? Currency(v) : Currency();
 }
 
 WideString ChineseDateText(const WideString& Text) {
@@ -73,7 +74,7 @@ WideString ChineseDateText(const WideString& Text) {
     return r;
 }
 
-// The Chinese forms of amounts and dates; false for the other value types.
+// The Chinese forms of amounts; false for the other value types.
 bool ChineseConversion(TValueType ValueType, WideString& Text) {
     switch (ValueType) {
         case vtChineseLongCurr:
@@ -81,9 +82,6 @@ bool ChineseConversion(TValueType ValueType, WideString& Text) {
             return true;
         case vtChineseShortCurr:
             Text = ChineseMoney(TypedAmount(Text));
-            return true;
-        case vtChineseDate:
-            Text = ChineseDateText(Text);
             return true;
         default:
             return false;
@@ -106,52 +104,51 @@ void TrimZeros(WideString& Text) {
     Text.erase(end);
 }
 
-// Formats Text for its value type: the Chinese forms, separators, decimals, percentages.
+// Formats Text for its value type: the Chinese forms, separators, decimals, percentages. A
+// number its type does not hold (70000 in a word, a positive one in vtNegInt) shows that it
+// does not fit, never as another number; what is no number formats as 0.
 void FormatValue(TValueType ValueType, bool Separators, Integer Digits, bool TrimZero, WideString& Text,
                  bool KeepNegInt = false) {
-    if (Text.empty() || ValueType == vtChineseCurrency || ChineseConversion(ValueType, Text)) return;
+    if (Text.empty() || ValueType == vtString || ValueType == vtChineseCurrency) return;
+    if (ValueType == vtChineseDate) {
+        Text = ChineseDateText(Text);
+        return;
+    }
+    const double v = TypedValue(Text);
+    if (!ValueTypeHolds(ValueType, v)) {
+        Text = NotShownFigure;
+        return;
+    }
+    if (ChineseConversion(ValueType, Text)) return;
     if (KeepNegInt && ValueType == vtNegInt) return;
     const bool isFloat = ValueType == vtFloat || ValueType == vtPosFloat || ValueType == vtNegFloat ||
                          ValueType == vtCurrency;
-    if (Separators && ValueType != vtString) {
+    if (Separators) {
         switch (ValueType) {
-            case vtWord: {
-                // A word holds 16 bits: larger values wrap. A whole number grouped with the
-                // separators in force ("1.234" with a comma point) is the number it shows.
-                Integer i = 0;
-                if (!TryStrToInt(std::u16string_view(Text), i)) {
-                    const double v = TypedValue(Text);
-                    i = v == std::trunc(v) && std::fabs(v) < 2147483648.0 ? Integer(v) : 0;
-                }
-                const Word w = Word(i);
-                Text = Format(u"%n", {double(w)});
-                CutAtDecimal(Text);
-                return;
-            }
+            case vtWord:
             case vtInteger:
             case vtNegInt:
-                Text = Format(u"%n", {TypedValue(Text)});
+                Text = Format(u"%n", {v});
                 CutAtDecimal(Text);
                 return;
             case vtPercent:
-                Text = Format(u"%.*n", {std::max(Digits - 2, 0), TypedValue(Text) * 100});
+                Text = Format(u"%.*n", {std::max(Digits - 2, 0), v * 100});
                 if (TrimZero) TrimZeros(Text);
                 Text += u"%";
                 return;
             default:
                 if (!isFloat) return;
-                Text = Format(u"%.*n", {Digits, TypedValue(Text)});
+                Text = Format(u"%.*n", {Digits, v});
                 if (TrimZero) TrimZeros(Text);
                 return;
         }
     }
-    if (Separators) return;
     if (ValueType == vtPercent) {
-        Text = Format(u"%.*f", {std::max(Digits - 2, 0), TypedValue(Text) * 100});
+        Text = Format(u"%.*f", {std::max(Digits - 2, 0), v * 100});
         if (TrimZero) TrimZeros(Text);
         Text += u"%";
     } else if (isFloat) {
-        Text = Format(u"%.*f", {Digits, TypedValue(Text)});
+        Text = Format(u"%.*f", {Digits, v});
         if (TrimZero) TrimZeros(Text);
     }
 }
@@ -349,7 +346,11 @@ void TCustomRyxGrid::AddEmptyCellThousandSept(Integer ARow, Integer ACol, TRyxCo
     if (!Column) return;
     const TValueType vt = Column->GetValueType();
     // Amounts and dates in Chinese need no override record.
-    if (vt == vtChineseCurrency || (!Text.empty() && ChineseConversion(vt, Text))) return;
+    if (vt == vtChineseCurrency) return;
+    if (vt == vtChineseLongCurr || vt == vtChineseShortCurr || vt == vtChineseDate) {
+        FormatValue(vt, false, 0, false, Text);
+        return;
+    }
     TCellData* data = TCellTexts(*this).OverrideRecord(ARow, ACol, CellData);
     const bool separators = data->TestSet(cdThousandSeparators) ? data->GetThousandSeparators()
                                                                  : Column->GetThousandSeparators();

@@ -1,6 +1,8 @@
 #include "GridEditorSupport.h"
 #include "InplaceEditor.h"
 
+#include <algorithm>
+
 #include "../cells/CellInfo.h"
 #include "../cells/KeyFilter.h"
 #include "../cells/RyxConsts.h"
@@ -70,15 +72,22 @@ void TInplaceEditor::WMPaste(TMessage& Message) {
     // The clipboard text byte by byte in the system's code page, as the filter reads it.
     const WideString text = Clipboard()->GetAsText();
     const AnsiString bytes = WideToAnsi(text);
+    auto refuse = [&] {
+        FGrid->MessageBox(Format(SInvalidDataAt(), {FGrid->GetCellLabel(FRow, FCol), text}), SErrorCaption(),
+                          MB_ICONINFORMATION);
+    };
     for (const char b : bytes) {
         WideChar ch = static_cast<WideChar>(static_cast<unsigned char>(b));
         FilterValueType(ch, true);
-        if (ch == 0) {
-            FGrid->MessageBox(Format(SInvalidDataAt(), {FGrid->GetCellLabel(FRow, FCol), text}), SErrorCaption(),
-                              MB_ICONINFORMATION);
-            return;
-        }
+        if (ch == 0) return refuse();
     }
+    // Nor may the whole make a number the type does not hold.
+    const HWND h = GetHandle();
+    DWORD s = 0, e = 0;
+    SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    WideString after = GetWindowText(h);
+    after.replace(std::min<size_t>(s, after.size()), size_t(e - s), text);
+    if (!TypedTextFits(after, FGrid->EditorSupport().TypedValueType(FRow, FCol))) return refuse();
     TCustomMaskEdit::Dispatch(Message);
 }
 

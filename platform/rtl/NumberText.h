@@ -12,6 +12,10 @@
 
 namespace tarvex {
 
+// What a figure shows where it cannot show itself: a value outside what its type holds, a
+// date no calendar has. A figure too wide for its cell fills the cell with the same mark.
+constexpr std::u16string_view NotShownFigure = u"###";
+
 WideString IntToStr(Int64 Value);
 // Upper-case hexadecimal with at least Digits digits. A negative Integer shows its 32-bit
 // two's complement, a negative Int64 its 64-bit one.

@@ -67,6 +67,21 @@ TEST(KeyFilter, Table) {
         {u"==1", 3, 0, 'B', vtWord, 0, false, false},
         {u"", 0, 0, '=', vtCurrency, 0, false, true},
         {u"=A1", 3, 0, '=', vtString, 0, false, true},
+        // a key that would make a number its type does not hold
+        {u"6553", 4, 0, '5', vtWord, 0, false, true},
+        {u"6553", 4, 0, '6', vtWord, 0, false, false},
+        {u"7000", 4, 0, '0', vtWord, 0, false, false},
+        {u"70000", 0, 5, '7', vtWord, 0, false, true},
+        {u"214748364", 9, 0, '7', vtInteger, 0, false, true},
+        {u"214748364", 9, 0, '8', vtInteger, 0, false, false},
+        {u"-214748364", 10, 0, '8', vtInteger, 0, false, true},
+        {u"-5", 0, 1, '7', vtNegInt, 0, false, false},
+        {u"-5", 1, 1, '7', vtNegInt, 0, false, true},
+        {u"-0.5", 0, 1, '1', vtNegFloat, 0, false, false},
+        {u"92233720368547", 14, 0, '7', vtCurrency, 0, false, true},
+        {u"922337203685477", 15, 0, '0', vtCurrency, 0, false, false},
+        {u"922337203685477", 15, 0, '0', vtChineseLongCurr, 0, false, false},
+        {u"922337203685477", 15, 0, '0', vtFloat, 0, false, true},
         // free types and control keys
         {u"abc", 1, 0, 'x', vtString, 0, false, true},
         {u"abc", 1, 0, u'中', vtChineseDate, 0, false, true},
@@ -99,6 +114,23 @@ TEST(KeyFilter, TheDecimalSeparatorInForceIsThePoint) {
         MxFormatKeyPress(c.Text, c.SelStart, c.SelLength, key, c.Type, c.Digits, c.LeadingPoint);
         EXPECT_EQ(key, c.Passes ? c.Key : 0) << "key " << char(c.Key) << " type " << int(c.Type);
     }
+}
+
+// Each type's range, which the display and the key filter keep alike.
+TEST(KeyFilter, EachTypeHoldsItsRange) {
+    struct {
+        TValueType Type;
+        double Value;
+        bool Holds;
+    } cases[] = {
+        {vtWord, 0, true},          {vtWord, 65535, true},        {vtWord, 65536, false},
+        {vtWord, -1, false},        {vtInteger, -2147483648.0, true}, {vtInteger, 2147483648.0, false},
+        {vtNegInt, 0, true},        {vtNegInt, 1, false},         {vtPosFloat, -0.01, false},
+        {vtNegFloat, 0.01, false},  {vtCurrency, -9.2e14, true},  {vtCurrency, 9.3e14, false},
+        {vtChineseShortCurr, 1e15, false}, {vtFloat, 1e300, true}, {vtPercent, 1e300, true},
+        {vtString, 1e300, true},    {vtChineseDate, -5, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ValueTypeHolds(c.Type, c.Value), c.Holds) << int(c.Type) << " " << c.Value;
 }
 
 TEST(IsNumber, PlainDecimals) {

@@ -30,10 +30,24 @@ const TValueCase ValueCases[] = {
     {vtInteger, u"1234567", false, 2, false, u"1234567"},
     {vtInteger, u"-1234", true, 2, false, u"-1,234"},
     {vtNegInt, u"-1234567", true, 2, false, u"-1,234,567"},
-    // A word is 16 bits: 70000 wraps to 4464 when formatted, and is left alone otherwise.
-    {vtWord, u"70000", true, 2, false, u"4,464"},
-    {vtWord, u"70000", false, 2, false, u"70000"},
+    // A word is 16 bits: 70000 shows that it does not fit, never a wrapped 4,464.
+    {vtWord, u"70000", true, 2, false, u"###"},
+    {vtWord, u"70000", false, 2, false, u"###"},
     {vtWord, u"65535", true, 2, false, u"65,535"},
+    {vtWord, u"65536", true, 2, false, u"###"},
+    {vtWord, u"-1", true, 2, false, u"###"},
+    {vtWord, u"12.5", true, 2, false, u"12"},
+    // Every type holds its own range; the stored text is kept.
+    {vtInteger, u"2147483647", true, 2, false, u"2,147,483,647"},
+    {vtInteger, u"2147483648", true, 2, false, u"###"},
+    {vtInteger, u"-2147483649", false, 2, false, u"###"},
+    {vtNegInt, u"12", true, 2, false, u"###"},
+    {vtNegInt, u"0", true, 2, false, u"0"},
+    {vtPosFloat, u"-0.5", true, 2, false, u"###"},
+    {vtNegFloat, u"0.5", false, 2, false, u"###"},
+    {vtCurrency, u"1e15", true, 2, false, u"###"},
+    {vtChineseShortCurr, u"1e15", true, 2, false, u"###"},
+    {vtFloat, u"-1e15", true, 0, false, u"-1,000,000,000,000,000"},
     {vtFloat, u"1234.5", true, 2, false, u"1,234.50"},
     {vtFloat, u"1234.5", false, 2, false, u"1234.50"},
     {vtFloat, u"1234.567", true, 2, false, u"1,234.57"},
@@ -299,15 +313,21 @@ TEST_F(TextGridTest, EmptyCellTwinTakesTheColumnsFormat) {
 
 TEST_F(TextGridTest, EmptyCellTwinFormatsWord) {
     Column(0)->SetValueType(vtWord);
-    WideString t = u"65536";
+    WideString t = u"65535";
     Grid->AddEmptyCellThousandSept(0, 0, Column(0), t, nullptr);
-    EXPECT_EQ(t, u"0");
+    EXPECT_EQ(t, u"65,535");
     t = u"70000";
     Column(0)->SetThousandSeparators(false);
     Grid->AddEmptyCellThousandSept(0, 0, Column(0), t, nullptr);
-    EXPECT_EQ(t, u"70000");
+    EXPECT_EQ(t, u"###");
+    t = u"70000";
     Grid->AddEmptyCellThousandSept(0, 0, nullptr, t, nullptr);
     EXPECT_EQ(t, u"70000");
+    // A slot of a column of amounts in words beyond the currency shows so too.
+    Column(0)->SetValueType(vtChineseLongCurr);
+    t = u"1e15";
+    Grid->AddEmptyCellThousandSept(0, 0, Column(0), t, nullptr);
+    EXPECT_EQ(t, u"###");
 }
 
 TEST_F(TextGridTest, GroupRowsBlankTheirGroupedColumns) {

@@ -271,6 +271,33 @@ TEST_F(GridInputTest, PasteIsAllOrNothingByTheValueType) {
     EXPECT_EQ(EditorText(), u"");
 }
 
+// A figure the cell's type does not hold is not typed, nor pasted: 70000 into a word cell
+// stops at 7000, where it was shown as the 16-bit 4,464.
+TEST_F(GridInputTest, AFigureTheTypeDoesNotHoldIsRefused) {
+    Grid->Cells(5, 3)->SetValueType(vtWord);
+    Focus(5, 3);
+    Key(VK_F2);
+    Type(u"70000");
+    EXPECT_EQ(EditorText(), u"7000");
+    Key(VK_RETURN);
+    EXPECT_EQ(Grid->Cells(5, 3)->GetText(), u"7000");
+    EXPECT_EQ(Grid->CellDisplayText(5, 3), u"7,000");
+    Focus(5, 3);
+    Key(VK_F2);
+    SendMessage(EditorHandle(), EM_SETSEL, 0, -1);
+    MessageBoxResponder().Clear();
+    Clipboard()->SetAsText(u"65536");
+    Key('V', kmCtrl);
+    EXPECT_EQ(EditorText(), u"7000");
+    ASSERT_EQ(MessageBoxResponder().Shown().size(), 1u);
+    EXPECT_EQ(WideToUtf8(MessageBoxResponder().Shown()[0].Text), "无效的数据格式：单元格 D6 不能接受“65536”。");
+    Key(VK_ESCAPE);
+    // A text set by the program is kept, and shows that it does not fit.
+    Grid->Cells(5, 3)->SetText(u"70000");
+    EXPECT_EQ(Grid->Cells(5, 3)->GetText(), u"70000");
+    EXPECT_EQ(Grid->CellDisplayText(5, 3), u"###");
+}
+
 TEST_F(GridInputTest, ANegativeMaxLengthRefusesEveryChange) {
     TCellInfo* c = Grid->Cells(5, 3);
     c->SetText(u"ab");

@@ -294,8 +294,11 @@ TEST_F(PrintDrawTest, ValueTexts) {
         {vtPercent, true, 4, false, u"0.1234", u"12.34%"},
         {vtPercent, true, 4, true, u"0.125", u"12.5%"},
         {vtPercent, true, 2, false, u"0.1234", u"12%"},
-        {vtWord, true, 2, false, u"65536", u"0"},
+        // On paper as on screen, a number its type does not hold shows that it does not fit.
+        {vtWord, true, 2, false, u"65536", u"###"},
+        {vtWord, true, 2, false, u"65535", u"65,535"},
         {vtNegInt, true, 2, false, u"-12345", u"-12345"},
+        {vtNegInt, true, 2, false, u"12345", u"###"},
         {vtChineseLongCurr, false, 2, false, u"0", u"零元"},
         {vtString, true, 2, false, u"1234.5", u"1234.5"},
     };
