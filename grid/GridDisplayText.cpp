@@ -324,14 +324,15 @@ WideString TCustomRyxGrid::TCellTexts::FormatCellText(TCellInfo* Cell, TCellData
 
 WideString TCustomRyxGrid::TCellTexts::AutoHeightText(const TCellLook& L) { return ShownText(L, true, true); }
 
-/// \details The format puts in separators, decimals, dates and amounts. Empty out of range and for group rows' blanks.
+/// \details The format puts in separators, decimals, dates and amounts, and the currency symbol before an amount
+/// shown without ledger boxes, as the cell shows it. Empty out of range and for group rows' blanks.
 WideString TCustomRyxGrid::CellDisplayText(Integer ARow, Integer ACol) {
     if (ErrorRowCol(ARow, ACol)) return WideString();
     TCellTexts texts(*this);
     if (texts.GroupBlank(ARow, ACol)) return WideString();
     TCellLook look;
     texts.ResolveLook(look, PeekCell(ARow, ACol), ARow, ACol, nullptr);
-    return texts.ShownText(look, false, false);
+    return texts.ShownText(look, false, !look.CurrencyLines());
 }
 
 void TCustomRyxGrid::AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData) {

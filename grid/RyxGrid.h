@@ -784,8 +784,9 @@ public:
 
     // ===== Painting and editing (GridFocusPaint.cpp, GridPages.cpp, GridAppearance.cpp,
     //       GridDisplayText.cpp, GridAccessors.cpp) ==================================================
-    /// The text the cell shows: OnGetText, the value type's format, a formula's value; "###" for
-    /// a number its value type does not hold (70000 in a vtWord cell), whose text is kept.
+    /// The text the cell shows on screen and on paper: OnGetText, the value type's format, a
+    /// formula's value, the currency symbol before an amount without ledger boxes; "###" for a
+    /// number its value type does not hold (70000 in a vtWord cell), whose text is kept.
     WideString CellDisplayText(Integer ARow, Integer ACol);
     /// True while an in-place editor is open on the current cell.
     bool GetEditorMode() const { return FEditors.GetEditorMode(); }

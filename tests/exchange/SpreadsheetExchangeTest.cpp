@@ -231,7 +231,7 @@ TEST_F(SpreadsheetExchange, NumbersOfAnyFormatImportAsNumbers) {
         // A negative number in brackets: the workbook's code shows it.
         {"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", -2.5, u"-2.5", u" (2.50)"},
         {"0%", 0.25, u"0.25", u"25%"},
-        {"[$¥-804]#,##0.00", 8, u"8", u"8.00"},
+        {"[$¥-804]#,##0.00", 8, u"8", u"¥8.00"},   // a currency shows its symbol
         {"General", 2.5, u"2.5", u"2.5"},
         {"0.00", 15.4289, u"15.4289", u"15.43"},
     };

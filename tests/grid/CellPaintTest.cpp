@@ -143,7 +143,8 @@ TEST_F(CellPaintTest, NumberDigitsAreRoundedAndCurrencyGetsItsSymbol) {
         cell->SetText(c.Text);
         cell->SetNumber(c.Number);
         cell->SetDigits(c.Digits);
-        const WideString shown = c.Shown.empty() ? u"$" + Grid->CellDisplayText(1, 1) : c.Shown;
+        // The display text is what the cell shows, its currency symbol included.
+        const WideString shown = c.Shown.empty() ? Grid->CellDisplayText(1, 1) : c.Shown;
         Cell(1, 3)->SetText(shown);
         Clear();
         DrawOff(1, 1);
