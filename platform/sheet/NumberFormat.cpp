@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../rtl/NumberText.h"
+
 namespace tarvex {
 
 // ----- General ---------------------------------------------------------------------------------
@@ -646,10 +648,19 @@ void PutNumber(std::string& Out, int64_t V, size_t Width) {
     Out.append(buf, r.ptr);
 }
 
+// What a date code shows where the number is no day a calendar has: a number before the first
+// day of the date system or after 9999-12-31, and in the 1900 system the day 0 before its
+// first (1900-01-00), where the code shows a day.
+void AppendNoDate(std::string& Out) { Out.append(NotShownFigure.begin(), NotShownFigure.end()); }
+
+bool ShowsDay(const TSection& S) {
+    return std::any_of(S.Parts.begin(), S.Parts.end(),
+                       [](const TPart& P) { return P.Kind >= pkYear2 && P.Kind <= pkDayName; });
+}
+
 void AppendDate(std::string& Out, const TSection& S, double Value, bool Date1904) {
-    // What a sheet shows for a day before its first or after 9999-12-31 is no date.
     if (!(Value >= 0) || Value >= (Date1904 ? 2957004 : 2958466)) {
-        Out += SheetNumberText(Value);
+        AppendNoDate(Out);
         return;
     }
     uint32_t fraction = 0;
@@ -673,6 +684,10 @@ void AppendDate(std::string& Out, const TSection& S, double Value, bool Date1904
         // Day 1 is 1900-01-01; from day 61 on the extra day is counted.
         CivilFromDays(serialDay - (serialDay < 60 ? 25568 : 25569), y, mo, d);
         weekday = int((serialDay + (serialDay < 60 ? 0 : 6)) % 7);
+    }
+    if (!Date1904 && serialDay == 0 && ShowsDay(S)) {
+        AppendNoDate(Out);
+        return;
     }
     const int64_t hour = seconds / 3600, minute = seconds / 60 % 60, second = seconds % 60;
     for (const TPart& p : S.Parts) {
@@ -1007,8 +1022,8 @@ void TFormat::Append(std::string& Out, double Value, bool Date1904) const {
     const size_t mark = Out.size();
     switch (s->Kind) {
         case fsDate:
-            // A negative number has no date: it shows as General.
-            if (minus) Out += SheetNumberText(Value);
+            // A negative number has no date.
+            if (minus) AppendNoDate(Out);
             else AppendDate(Out, *s, a, Date1904);
             return;
         case fsText: Out += SheetNumberText(Value); return;

@@ -18,7 +18,9 @@ namespace tarvex {
 // Dates and times show through codes of y, m, d, h, s, AM/PM and elapsed [h], [m], [s],
 // counted in days from the book's date system: 1900 (day 1 is 1900-01-01, day 60 the
 // 29 February that year never had) or 1904 (day 0 is 1904-01-01). A number the code has no
-// section for, and a date out of range, show as General; never as a broken text.
+// section for shows as General; one that is no day a calendar has (a negative number, one past
+// 9999-12-31, the 1900 system's day 0 where the code shows a day) as "###", as the spreadsheet
+// application fills its cell with '#'; never as another day or a broken text.
 std::string FormatSheetNumber(double Value, const std::string& Format, bool Date1904 = false);
 // The code of a built-in number format that a file names by its id alone, as the spreadsheet
 // application shows it (the installation-dependent ids 27 to 36 and 50 to 58 as a simplified

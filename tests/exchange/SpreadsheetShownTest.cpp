@@ -1,5 +1,6 @@
 // What a workbook's cells show once imported: the display text is the text the cell shows on
-// screen and on paper, a currency's symbol included.
+// screen and on paper, a currency's symbol included, and a number under a date code that is no
+// day a calendar has fails visibly on screen, on paper and in the clipboard.
 #include <gtest/gtest.h>
 
 #include "SpreadsheetFixture.h"
@@ -47,6 +48,27 @@ TEST_F(SpreadsheetShown, AMoneyColumnShowsItsSymbolInEveryCell) {
     Grid->Cells(0, 1)->SetShowCurrencyLine(true);
     EXPECT_EQ(Grid->CellDisplayText(0, 1), u"22.75");
     EXPECT_EQ(Grid->CellDisplayText(2, 1), u"5");
+}
+
+TEST_F(SpreadsheetShown, ANumberThatIsNoDayShowsThatItIsNone) {
+    ASSERT_TRUE(Python(R"py(
+import sys, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+for v, f in [(-1, "yyyy-mm-dd"), (-25.78, "m/d/yyyy h:mm"), (0.256, "mm/dd/yyyy"), (3000000, "yyyy-mm-dd"),
+             (45356, "yyyy-mm-dd"), (0.256, "h:mm")]:
+    ws.append([v]); ws.cell(ws.max_row, 1).number_format = f
+wb.save(sys.argv[1] + "/days.xlsx")
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("days.xlsx"), nullptr));
+    const char16_t* const shown[] = {u"###", u"###", u"###", u"###", u"2024-03-05", u"6:08"};
+    WideString copied;
+    for (Integer r = 0; r < Integer(std::size(shown)); ++r) {
+        EXPECT_EQ(Grid->CellDisplayText(r, 0), shown[r]) << r;
+        copied += WideString(shown[r]) + u"\r\n";
+    }
+    Grid->SelectCells(0, 0, Integer(std::size(shown)) - 1, 0);
+    Grid->CopyToClipBoard();
+    EXPECT_EQ(Grid->ExchangePart().ReadClipboardText(), copied);
 }
 
 }  // namespace

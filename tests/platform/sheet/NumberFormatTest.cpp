@@ -363,6 +363,29 @@ TEST(SheetNumberFormatGrammar, CurrencyLooksNameTheirSymbol) {
 
 // A date or time text read back through the code that shows it: the number it shows, or
 // nothing where the text is not one the code shows.
+// A number that is no day a calendar has fails visibly under a date code, as the spreadsheet
+// application fills its cell with '#': never as a number or another day.
+TEST(SheetNumberFormatGrammar, NumbersThatAreNoDayShowAsMarks) {
+    const TCase cases[] = {
+        {-1, "yyyy-mm-dd", "###"},
+        {-25.78, "m/d/yyyy h:mm", "###"},
+        {-0.5, "h:mm", "###"},
+        {-2, "[h]:mm", "###"},
+        {0.256, "mm/dd/yyyy", "###"},   // the 1900 system's day 0
+        {0, "yyyy-mm-dd", "###"},
+        {3000000, "yyyy-mm-dd", "###"},
+        {2958466, "h:mm", "###"},
+        // The days there are, and times of a day without one.
+        {2958465, "yyyy-mm-dd", "9999-12-31"},
+        {1, "yyyy-mm-dd", "1900-01-01"},
+        {0.256, "h:mm", "6:08"},
+        {0, "h:mm:ss", "0:00:00"},
+    };
+    ExpectTexts(std::begin(cases), std::end(cases));
+    EXPECT_EQ(FormatSheetNumber(0, "yyyy-mm-dd", true), "1904-01-01");
+    EXPECT_EQ(FormatSheetNumber(-1, "yyyy-mm-dd", true), "###");
+}
+
 TEST(SheetNumberFormatGrammar, DateTextsReadBackAsTheNumbersTheyShow) {
     const struct {
         const char* Text;
