@@ -60,21 +60,6 @@ double TextDay(const WideString& Text) {
     return TryStrToDateTime(Text, v) ? v : NAN;
 }
 
-// A plain grid file of an older version whose row 0 holds Texts, written as that version did.
-std::string OlderFile(const std::vector<const char16_t*>& Texts) {
-    const Integer n = Integer(Texts.size());
-    TBytes block;
-    block.I32(1).I32(n);
-    for (Integer i = 0; i < n; ++i) block.Append(ShortColumn(u"", false));
-    TBytes frames;
-    for (Integer i = 0; i < n; ++i) {
-        TBytes cell;
-        cell.Raw("Cel_").Text(Texts[size_t(i)]);
-        frames.Append(CellFrame(i, cell.Str()));
-    }
-    return PlainFile(13, block, frames);
-}
-
 }  // namespace
 
 class GridFileDates : public GridFileTest {
@@ -223,7 +208,7 @@ TEST_F(GridFileDates, OlderFilesAreReadAsTheirTextsShowThem) {
     };
     for (const Case& c : cases) {
         Use(Settings[c.Reader]);
-        Load(Other, OlderFile(c.Texts));
+        Load(Other, OneRowFile(c.Texts));
         for (size_t i = 0; i < c.Texts.size(); ++i)
             EXPECT_EQ(Other->Cells(0, Integer(i))->GetText(), c.Shown[i]) << WideToUtf8(c.Texts[i]);
     }

@@ -150,4 +150,20 @@ inline TBytes CellFrame(Integer Index, const std::string& Record) {
     return f;
 }
 
+// A plain grid file of version 13, which said nothing of the form of its texts: one row of
+// plain cells holding Texts, the file's texts as its writer kept them.
+inline std::string OneRowFile(const std::vector<const char16_t*>& Texts) {
+    const Integer n = Integer(Texts.size());
+    TBytes block;
+    block.I32(1).I32(n);
+    for (Integer i = 0; i < n; ++i) block.Append(ShortColumn(u"", false));
+    TBytes frames;
+    for (Integer i = 0; i < n; ++i) {
+        TBytes cell;
+        cell.Raw("Cel_").Text(Texts[size_t(i)]);
+        frames.Append(CellFrame(i, cell.Str()));
+    }
+    return PlainFile(13, block, frames);
+}
+
 }  // namespace tarvex::test

@@ -161,17 +161,8 @@ TEST_F(GridFileNumbers, OlderFilesAreReadAsTheirTextsShowThem) {
     };
     for (const Case& c : cases) {
         const Integer n = Integer(c.Texts.size());
-        TBytes block;
-        block.I32(1).I32(n);
-        for (Integer i = 0; i < n; ++i) block.Append(ShortColumn(u"", false));
-        TBytes frames;
-        for (Integer i = 0; i < n; ++i) {
-            TBytes cell;
-            cell.Raw("Cel_").Text(c.Texts[size_t(i)]);
-            frames.Append(CellFrame(i, cell.Str()));
-        }
         UseSeparators(c.Reader);
-        Load(Other, PlainFile(13, block, frames));
+        Load(Other, OneRowFile(c.Texts));
         for (Integer i = 0; i < n; ++i) {
             const std::string what = WideToUtf8(WideString(c.Texts[size_t(i)]));
             EXPECT_EQ(Other->Cells(0, i)->GetText(), c.Shown[size_t(i)]) << what;
