@@ -260,6 +260,14 @@ void TGridExchange::CopyCells(bool Cut) {
     WideString tab, csv, text;
     for (Integer r = a.Row1; r <= a.Row2; ++r)
         for (Integer c = a.Col1; c <= a.Col2; ++c) {
+            // A cell shown through a workbook's code goes as it shows: its stored text is the
+            // number the code shows ("-1" for a day no calendar has, shown ###).
+            if (const TCellInfo* coded = G.PeekCell(r, c);
+                coded && !coded->GetNumberFormat().empty() && !coded->TextIsFormula()) {
+                text = G.CellDisplayText(r, c);
+                AppendClipboardCell(text, text, c == a.Col2, tab, csv);
+                continue;
+            }
             text = G.GetCellText(r, c);
             if (G.OnGetText) G.OnGetText(&G, r, c, text);
             // The table other programs read (the CSV, and the HTML made of it) holds the figure
