@@ -201,10 +201,10 @@ bool WorkbookFormatted(const TCellLook& L, WideString& Text) {
     if (code.empty()) return false;
     const std::string utf8 = WideToUtf8(code);
     double number = 0;
-    if (!ReadTypedNumber(Text, number)) {
-        const TSheetDateParts parts = SheetDateParts(utf8);
-        if (!(parts.Day || parts.Time) || !ReadDateText(Text, utf8, number)) return false;
-    }
+    // A date text first: with '.' between thousands, "15.03.2023" would read as 15 032 023.
+    const TSheetDateParts parts = SheetDateParts(utf8);
+    if (!((parts.Day || parts.Time) && ReadDateText(Text, utf8, number)) && !ReadTypedNumber(Text, number))
+        return false;
     Text = Utf8ToWide(FormatSheetNumber(number, utf8));
     return true;
 }

@@ -7,6 +7,8 @@
 #include "cells/CellInfo.h"
 #include "grid/GridCellTexts.h"
 #include "grid/GridExchangePart.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Restore.h"
 #include "platform/rtl/Strings.h"
 
 namespace tarvex::test {
@@ -69,6 +71,25 @@ wb.save(sys.argv[1] + "/days.xlsx")
     Grid->SelectCells(0, 0, Integer(std::size(shown)) - 1, 0);
     Grid->CopyToClipBoard();
     EXPECT_EQ(Grid->ExchangePart().ReadClipboardText(), copied);
+}
+
+// Under a comma point with '.' between thousands, an imported date its code does not show in
+// full ("mmm-yy") is kept as the process writes it ("15.03.2023"), which is no number of 15
+// million: it shows as its code says.
+TEST_F(SpreadsheetShown, ADateKeptInTheProcessFormatShowsThroughItsCode) {
+    const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
+    DecimalSeparator = u',';
+    ThousandSeparator = u'.';
+    ShortDateFormat = u"dd.mm.yyyy";
+    DateSeparator = u'.';
+    ASSERT_TRUE(Python(R"py(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook(); ws = wb.active
+ws.append([datetime.datetime(2023, 3, 15)]); ws.cell(1, 1).number_format = "mmm-yy"
+wb.save(sys.argv[1] + "/month.xlsx")
+)py"));
+    ASSERT_TRUE(Grid->ImportFromExcel(WFile("month.xlsx"), nullptr));
+    EXPECT_EQ(Grid->CellDisplayText(0, 0), u"Mar-23") << WideToUtf8(Grid->GetCellText(0, 0));
 }
 
 }  // namespace
