@@ -42,6 +42,7 @@
 #include "../platform/rtl/KeptList.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/Strings.h"
+#include "../platform/sheet/NumberFormat.h"
 #include "../platform/user/MessageBox.h"
 #include "../platform/vcl/Pictures.h"
 
@@ -395,10 +396,22 @@ bool TGridBodyWriter::Made(size_t Bytes) {
     return Bytes > 0;
 }
 
-void TGridBodyWriter::ToFileTexts(WideString& Text) const {
+namespace {
+
+// Whether a cell's date text is read through its workbook code (a date cell of a workbook
+// keeps the text its code shows), which means the same day wherever it is read.
+bool DateByItsCode(const TCellInfo* Cell, const WideString& Text) {
+    if (!Cell || Cell->GetNumberFormat().empty()) return false;
+    double serial = 0;
+    return ReadSheetDate(WideToUtf8(Text), WideToUtf8(Cell->GetNumberFormat()), serial);
+}
+
+}  // namespace
+
+void TGridBodyWriter::ToFileTexts(WideString& Text, const TCellInfo* Cell) const {
     if ((!FRetype && !FRetypeDates) || IsFormulaText(Text)) return;
     WideString t;
-    if ((FRetypeDates && ToFileDateText(Text, FDateForm, FFileDateForm, t)) ||
+    if ((FRetypeDates && ToFileDateText(Text, FDateForm, FFileDateForm, t) && !DateByItsCode(Cell, Text)) ||
         (FRetype && RetypeNumberText(Text, FSeparators, FileNumberSeparators, t)))
         Text = std::move(t);
 }
@@ -414,7 +427,7 @@ TGridBodyWriter::TBareColumn* TGridBodyWriter::Bare(TCellInfo* Cell, Integer R, 
     }
     if (TextsOnly) Cell->GetBareRecordTexts(bare->Values);
     else Cell->GetBareRecordValues(bare->Values);
-    ToFileTexts(bare->Values.Text);
+    ToFileTexts(bare->Values.Text, Cell);
     return bare.get();
 }
 
@@ -443,18 +456,18 @@ void TGridBodyWriter::PutFrame(Integer Index, TCellInfo* Cell, Integer R, Intege
     w.I32(Index);
     const size_t at = w.Size();
     w.I32(0);
-    if (GetRecordValues(R, C)) WriteCellRecord(*FValues, Out);
+    if (GetRecordValues(Cell, R, C)) WriteCellRecord(*FValues, Out);
     w.PatchI32(at, static_cast<int32_t>(Out.size() - at - 4));
 }
 
 Int64 TGridBodyWriter::RecordSize(TCellInfo* Cell, Integer R, Integer C) {
     if (TBareColumn* bare = Bare(Cell, R, C, true)) return Int64(bare->Records.Size(bare->Values));
-    return GetRecordValues(R, C) ? Int64(CellRecordSize(*FValues)) : -1;
+    return GetRecordValues(Cell, R, C) ? Int64(CellRecordSize(*FValues)) : -1;
 }
 
-bool TGridBodyWriter::GetRecordValues(Integer R, Integer C) {
+bool TGridBodyWriter::GetRecordValues(const TCellInfo* Cell, Integer R, Integer C) {
     if (!TCustomRyxGrid::TCellRecords(*FGrid).GetCellRecordValues(R, C, *FValues)) return false;
-    ToFileTexts(FValues->Text);
+    ToFileTexts(FValues->Text, Cell);
     return true;
 }
 
@@ -878,7 +891,7 @@ void TGridExchange::RetypeReadDates(const WideString& DateMarks) {
         if (ProcessKeepsDateTexts(file, false)) return;
         const TDateForm own = ProcessDateForm();
         each([&](TCellInfo* C, const WideString& T) {
-            if (FromFileDateText(T, file, own, retyped)) C->InternalSetText(retyped);
+            if (FromFileDateText(T, file, own, retyped) && !DateByItsCode(C, T)) C->InternalSetText(retyped);
         });
         return;
     }
@@ -888,7 +901,7 @@ void TGridExchange::RetypeReadDates(const WideString& DateMarks) {
     each([&guess](TCellInfo*, const WideString& T) { guess.Add(T); });
     each([&](TCellInfo* C, const WideString& T) {
         TDateTime meant = 0, read = 0;
-        if (!guess.Retype(T, retyped) || !TryStrToDateTime(retyped, meant)) return;
+        if (!guess.Retype(T, retyped) || !TryStrToDateTime(retyped, meant) || DateByItsCode(C, T)) return;
         if (!TryStrToDateTime(T, read) || read != meant) C->InternalSetText(retyped);
     });
 }

@@ -112,7 +112,8 @@ private:
     bool FRetype;
     TDateForm FDateForm, FFileDateForm;
     bool FRetypeDates;
-    void ToFileTexts(WideString& Text) const;
+    // Text of Cell (nil for none) in the file's form.
+    void ToFileTexts(WideString& Text, const TCellInfo* Cell) const;
     std::string FHead, FTail;
     TRange FRanges[3] = {};
     int FRangeCount = 0;
@@ -141,7 +142,7 @@ private:
     // The size of its record, without making it; -1 when there is none.
     Int64 RecordSize(TCellInfo* Cell, Integer R, Integer C);
     // The values of the cell at (R, C) in FValues; false when there is none.
-    bool GetRecordValues(Integer R, Integer C);
+    bool GetRecordValues(const TCellInfo* Cell, Integer R, Integer C);
     // Cell's workbook number format; nil for none.
     static const WideString* NumberFormatOf(const TCellInfo* Cell);
     // The column's bare values made those of Cell, when it is bare; else nil. TextsOnly: only

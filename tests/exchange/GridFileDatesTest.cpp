@@ -245,6 +245,28 @@ TEST_F(GridFileDates, AFileThatSaysOnlyItsNumberSeparatorsIsJudgedByItsDates) {
     EXPECT_EQ(Other->Cells(0, 0)->GetText(), u"12/25/2024");
 }
 
+// A workbook's date cell keeps the text its code shows, which means the same day wherever it
+// is read: under a day-first code in a month-first process it is no month-first date.
+TEST_F(GridFileDates, ADateItsWorkbookCodeShowsStaysAsItIs) {
+    Use(Settings[2]);
+    Grid->SetRows(2);
+    Grid->SetCols(1);
+    Grid->Cells(0, 0)->SetNumberFormat(u"dd/mm/yyyy");
+    Grid->Cells(0, 0)->SetText(u"05/03/2024");
+    Grid->Cells(1, 0)->SetNumberFormat(u"mmm-yy");
+    Grid->Cells(1, 0)->SetText(u"3/15/2023");   // no text of its code: the process's date
+    ASSERT_EQ(Grid->CellDisplayText(0, 0), u"05/03/2024");
+    ASSERT_EQ(Grid->CellDisplayText(1, 0), u"Mar-23");
+    const std::string file = Save(Grid);
+    for (size_t reader : {size_t(0), size_t(1), size_t(2)}) {
+        Use(Settings[reader]);
+        Load(Other, file);
+        EXPECT_EQ(Other->Cells(0, 0)->GetText(), u"05/03/2024") << Settings[reader].Name;
+        EXPECT_EQ(Other->CellDisplayText(0, 0), u"05/03/2024") << Settings[reader].Name;
+        EXPECT_EQ(Other->CellDisplayText(1, 0), u"Mar-23") << Settings[reader].Name;
+    }
+}
+
 // The texts' forms one by one: what moves and what stays.
 TEST(DateTexts, TextsMoveBetweenFormsPartByPart) {
     const TRestore<TFormatSettings> keep(FormatSettings, FormatSettings);
