@@ -18,6 +18,7 @@ namespace tarvex {
 class TCustomRyxGrid;
 class TRyxColumn;
 class TRyxColumnTitle;
+struct TDateKey;
 struct TCellRec;
 class TObjList;
 class TPicture;
@@ -533,9 +534,10 @@ public:
     /// Closes the grid's editor when it is open on this column.
     void HideGridEditor();
     /// Whether one cell text passes this column's filter; AllDigits: every ranked key of a
-    /// Top 10 filter is a number; Date: the cell holds a day, which ranks and compares as the
-    /// day its text means.
-    bool Filter(const WideString& Text, bool AllDigits, bool Date = false) const;
+    /// Top 10 filter is a number; Date: how the cell's text reads as a day (the key of a date
+    /// cell ranks and compares as the day it means).
+    bool Filter(const WideString& Text, bool AllDigits) const;
+    bool Filter(const WideString& Text, bool AllDigits, const TDateKey& Date) const;
     /// \endcond
     /// Fits the column's width to its widest shown text (cells that span several columns left
     /// out) and its title; does nothing without a grid.

@@ -31,10 +31,21 @@ struct TSortData {
 
 using TSortList = std::vector<TSortData>;
 
+// How a key is read as a day: Date for the key of a date cell, Code its workbook date code
+// (nil for none), through which its text is read before the process's date format.
+struct TDateKey {
+    bool Date = false;
+    const WideString* Code = nullptr;
+};
+
+// The day and time (days from 1899-12-30) a key text of How means; false for a key of no date
+// cell, and for a text that means no day.
+bool KeyDay(const WideString& Text, const TDateKey& How, double& Day);
+
 // A key text as a number, for sorting and grouping alike: while Numeric holds, Value takes
 // the number Text is (as typed, with the separators in force), 0 for an empty text; the
-// first text that is no number turns Numeric off. The key of a date (Date: a date cell's)
-// is the day and time its text means in the process's date format, where it means one.
-void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric, bool Date = false);
+// first text that is no number turns Numeric off. The key of a date cell is the day and time
+// its text means (KeyDay), where it means one.
+void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric, const TDateKey& Date = {});
 
 }  // namespace tarvex

@@ -307,10 +307,10 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
                 if (!(cell && !cell->GetNeedDraw())) v.Text = G.Rearrange().SortKeyText(r, v.Col);
                 if (d.RowInfo.RowType != 0 || !numeric[k]) continue;
                 bool number = true;
-                const bool day = G.Rearrange().DateKey(r, v.Col);
+                const TDateKey day = G.Rearrange().DateKey(r, v.Col);
                 TakeSortNumber(v.Text, v.Value, number, day);
                 if (!number) numeric[k] = false;
-                if (day) days[k] = true;
+                if (day.Date) days[k] = true;
             }
         }
         for (size_t k = 0; k < keys.size(); ++k)

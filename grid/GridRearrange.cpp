@@ -16,18 +16,27 @@
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/OwnedList.h"
 #include "../platform/rtl/Strings.h"
+#include "../platform/sheet/NumberFormat.h"
+#include "../platform/sheet/SheetDates.h"
 #include "../platform/vcl/Forms.h"
 
 namespace tarvex {
 
-void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric, bool Date) {
+bool KeyDay(const WideString& Text, const TDateKey& How, double& Day) {
+    if (!How.Date) return false;
+    double serial = 0;
+    if (How.Code && ReadDateText(Text, WideToUtf8(*How.Code), serial) && DateTimeOfSheetSerial(serial, Day)) return true;
+    return TryStrToDateTime(Text, Day);
+}
+
+void TakeSortNumber(const WideString& Text, double& Value, bool& Numeric, const TDateKey& Date) {
     if (!Numeric) return;
     if (Text.empty()) {
         Value = 0;
         return;
     }
     double v = 0;
-    if ((Date && TryStrToDateTime(Text, v)) || TextToFloat(Text, v) || ReadTypedNumber(Trim(Text), v)) Value = v;
+    if (KeyDay(Text, Date, v) || TextToFloat(Text, v) || ReadTypedNumber(Trim(Text), v)) Value = v;
     else Numeric = false;
 }
 
@@ -91,10 +100,16 @@ WideString TCustomRyxGrid::TRearrange::SortKeyText(Integer ARow, Integer ACol) {
     return text;
 }
 
-bool TCustomRyxGrid::TRearrange::DateKey(Integer ARow, Integer ACol) {
-    if (G.GetCellType(ARow, ACol) == ctDate) return true;
+TDateKey TCustomRyxGrid::TRearrange::DateKey(Integer ARow, Integer ACol) {
+    TDateKey key;
     const TCellInfo* cell = G.PeekCell(ARow, ACol);
-    return (cell ? cell->GetValueType() : G.Columns(ACol)->GetValueType()) == vtChineseDate;
+    if (cell && !cell->GetNumberFormat().empty()) {
+        const TSheetDateParts parts = SheetDateParts(WideToUtf8(cell->GetNumberFormat()));
+        if (parts.Day || parts.Time) key.Code = &cell->GetNumberFormat();
+    }
+    key.Date = key.Code || G.GetCellType(ARow, ACol) == ctDate ||
+               (cell ? cell->GetValueType() : G.Columns(ACol)->GetValueType()) == vtChineseDate;
+    return key;
 }
 
 bool TCustomRyxGrid::TRearrange::FindErrorMerge() {

@@ -38,9 +38,9 @@ public:
     void SortRange(Integer& First, Integer& Last);
     /// The key text of a slot: its cell's text, the bound record's, or OnGetText's.
     WideString SortKeyText(Integer ARow, Integer ACol);
-    /// Whether the key of a slot is a day: a date cell's (ctDate, a date field's) or one shown
-    /// as a date in Chinese.
-    bool DateKey(Integer ARow, Integer ACol);
+    /// How the key of a slot reads as a day: a date cell's (ctDate, a date field's, one shown
+    /// as a date in Chinese, one shown through a workbook's date code, which reads it first).
+    TDateKey DateKey(Integer ARow, Integer ACol);
     /// Puts the entries' rows at First + i x Block in list order by exchanging rows; answers
     /// where each row of before now stands, for the formulas to follow.
     std::vector<Integer> RearrangeRows(const std::vector<TSortData>& List, Integer First, Integer Block);

@@ -12,7 +12,6 @@
 #include "../grid/GridUpdateHold.h"
 #include "../grid/RyxGrid.h"
 #include "GridOperations.h"
-#include "../platform/rtl/DateTime.h"
 #include "../platform/rtl/NumberText.h"
 #include "../platform/rtl/RtlMath.h"
 #include "../platform/rtl/Strings.h"
@@ -22,18 +21,12 @@ namespace tarvex {
 
 namespace {
 
-// A day's text as the day it means; Default where it means none.
-double DayDef(const WideString& Text, double Default) {
-    TDateTime v = 0;
-    return TryStrToDateTime(Text, v) ? v : Default;
-}
-
 // Cell texts and filter values are numbers as users type them: with the separators in force.
 // A day compares with a value that is a day as the days they mean, however written.
-bool Condition(TFilterCondition C, const WideString& T, const WideString& V, bool IsNumber, bool Date) {
+bool Condition(TFilterCondition C, const WideString& T, const WideString& V, bool IsNumber, const TDateKey& Date) {
     if (C == fcNone || C > fcDoesNotContain) return true;
-    TDateTime day = 0, value = 0;
-    if (Date && C <= fcIsLessThanOrEqual && TryStrToDateTime(T, day) && TryStrToDateTime(V, value)) {
+    double day = 0, value = 0;
+    if (C <= fcIsLessThanOrEqual && KeyDay(T, Date, day) && KeyDay(V, Date, value)) {
         switch (C) {
             case fcEquals: return day == value;
             case fcDoesNotEqual: return day != value;
@@ -73,7 +66,9 @@ bool Condition(TFilterCondition C, const WideString& T, const WideString& V, boo
 
 }  // namespace
 
-bool TRyxColumn::Filter(const WideString& Text, bool AllDigits, bool Date) const {
+bool TRyxColumn::Filter(const WideString& Text, bool AllDigits) const { return Filter(Text, AllDigits, TDateKey()); }
+
+bool TRyxColumn::Filter(const WideString& Text, bool AllDigits, const TDateKey& Date) const {
     switch (FilterType) {
         case ftAll: return true;
         case ftBlanks: return Text.empty();
@@ -92,7 +87,8 @@ bool TRyxColumn::Filter(const WideString& Text, bool AllDigits, bool Date) const
             const TSortData& key = (*FSortDataList)[size_t(n - 1)];
             // The text ranked as its key was: a day by its day, a number by its number.
             auto value = [&](double Default) {
-                return Date ? DayDef(Text, ReadTypedNumberDef(Text, Default)) : ReadTypedNumberDef(Text, Default);
+                double day = 0;
+                return KeyDay(Text, Date, day) ? day : ReadTypedNumberDef(Text, Default);
             };
             if (Top10Filter.MaxTop) {
                 if (AllDigits) return value(-1.0) >= key.Value;

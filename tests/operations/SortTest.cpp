@@ -87,6 +87,12 @@ TEST_F(SortTest, DatesSortByTheDayTheyMeanInAnyDateFormat) {
         EXPECT_EQ(Texts(0), std::vector<WideString>(c.Sorted.rbegin(), c.Sorted.rend())) << c.Name;
         Grid->Columns(0)->SetCellType(ctEdit);
     }
+    // A workbook's date cell sorts by the day its code reads, whatever the process's format.
+    Sheet(3, 2);
+    Column(0, {u"05/03/2024", u"25/12/2023", u"01/04/2024"});
+    for (Integer r = 0; r < 3; ++r) Grid->Cells(r, 0)->SetNumberFormat(u"dd/mm/yyyy");
+    ASSERT_TRUE(Grid->Sort(0, true));
+    EXPECT_EQ(Texts(0), W({"25/12/2023", "05/03/2024", "01/04/2024"}));
     // A day shown in Chinese numerals sorts as its day too; a text column of dates as texts.
     Sheet(3, 2);
     Column(0, {u"2024-12-1", u"2024-3-5", u"2023-12-31"});
