@@ -12,6 +12,7 @@
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
 #include "GridFormulaSteps.h"
+#include "GridStructureSteps.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/Strings.h"
 
@@ -55,7 +56,14 @@ void TCustomRyxGrid::ResetFormula(Integer Index, Integer Count, Integer Kind, bo
     else if (Kind == 2) cols = TLineMap::Inserted(Index, Count);
     else if (Kind == 3) rows = TLineMap::Deleted(Index, Count);
     else if (Kind == 4) cols = TLineMap::Deleted(Index, Count);
-    if (FFormulas->RewriteReferences(rows, cols) && Recalc) UpdateFormula(false);
+    // The sort and filter ranges follow the rows as the formulas do.
+    const bool recalc = cols.Stays() ? TStructureSteps(*this).FollowRows(rows) : FFormulas->RewriteReferences({}, cols);
+    if (recalc && Recalc) UpdateFormula(false);
+}
+
+bool TCustomRyxGrid::TStructureSteps::FollowRows(const TLineMap& Rows) {
+    G.FSort.FollowRows(Rows, G.FRows);
+    return G.FFormulas->RewriteReferences(Rows, {});
 }
 
 // After cells have changed places (moving): every formula is found again at its cell and its

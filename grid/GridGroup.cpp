@@ -356,6 +356,9 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         if (extra > 0) {
             if (last == G.GetRows() - 1) G.AppendRow(extra, false);
             else G.InsertRow(last + 1, extra, false);
+            // The ranges that end with the rows grouped take them in, so that the next grouping
+            // takes in the same rows.
+            G.Rearrange().TakeInRowsAfter(last, extra);
             for (Integer r = last + 1; r <= last + extra; ++r) {
                 TRowInfo& row = *G.Rearrange().EditRowInfo(r);
                 row.Height = row.CloneHeight = G.GetDefaultRowHeight();
@@ -501,9 +504,6 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
         G.CalMergeCell();
         TCustomRyxGrid::TSizing::CalHeight(G, 0);
         for (size_t i = 0; i < leftover; ++i) G.DeleteRow(last - Integer(i));
-        // A range that ends before the last row grows and shrinks with the group rows, so
-        // that the next grouping takes in the same rows.
-        G.Rearrange().ShiftSortEndRow(extra - Integer(leftover));
         TCustomRyxGrid::TFormulaSteps(G).RebuildFormulaDependencies();
         G.Rearrange().FinishRearrange(bound);
         G.Rearrange().AnnounceSorted(extraSort || sortIsItem ? sortColAfter : SortCol, Asc);

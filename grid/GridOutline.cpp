@@ -202,26 +202,21 @@ void TGridOutline::CancelGroup() {
         TCustomRyxGrid::TUpdateHold hold(FGrid, true);
         const Integer rows = FGrid->GetRows();
         const Integer to = std::min(FGroupFooterRow + 1, rows - 1);
-        const Integer sortEnd = FGrid->GetSortEndRow();
         // Group rows go; every data row of the area is shown again.
         std::vector<bool> gone(size_t(rows), false);
-        Integer removed = 0, removedInRange = 0;
+        Integer removed = 0;
         for (Integer r = from; r <= to; ++r) {
             TRowInfo& row = *FGrid->Rearrange().EditRowInfo(r);
             row.Reserved = 0;
             if (row.RowType >= 1 && row.RowType <= 3) {
                 gone[size_t(r)] = true;
                 ++removed;
-                if (r <= sortEnd) ++removedInRange;
             } else {
                 ShowRow(row, true);
             }
         }
-        if (removed > 0) {
-            TCustomRyxGrid::TShape::DeleteMarkedRows(*FGrid, gone);
-            // A sort range that ends before the last row gives back the group rows it took in.
-            FGrid->Rearrange().ShiftSortEndRow(-removedInRange);
-        }
+        // The sort and filter ranges give back the group rows they took in.
+        if (removed > 0) TCustomRyxGrid::TShape::DeleteMarkedRows(*FGrid, gone);
         SetGroupedFalse();
     }
     // Rows of the area shown again may stand above the first group row (the grid may have

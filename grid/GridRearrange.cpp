@@ -2,9 +2,11 @@
 // busy cursor of a long rearrangement, the rows exchanged in place by a sorted list, the
 // check for merged areas that forbid it, and what follows once the rows stand in new places.
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 #include "../cells/CellInfo.h"
+#include "../cells/LineMap.h"
 #include "../cells/ObjList.h"
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
@@ -78,6 +80,41 @@ void TCustomRyxGrid::SetSortBeginRow(Integer Value) {
 void TCustomRyxGrid::SetSortEndRow(Integer Value) {
     if (Value == FSort.FSortEndRow) return;
     FSort.FSortEndRow = Value < 0 ? -1 : std::min(Value, FRows - 1);
+}
+
+namespace {
+
+// A range Begin..End of the rows as they were (End -1: to the last row) over where they went.
+void FollowRange(Integer& Begin, Integer& End, const TLineMap& Rows, Integer RowCount) {
+    const bool open = End == -1;
+    const Int64 first = std::max(Begin, 0), last = End;
+    Int64 low = first, high = last;
+    bool whole = false;
+    if (!open && last < first) {
+        // A range of no rows has none to follow.
+    } else if (open || !Rows.Span(first, last, low, high, whole)) {
+        // An open end, or rows that all went: the range starts (and a closed one ends) at the
+        // first row from Begin on that remains; past the sheet there is always one.
+        Rows.Span(first, INT32_MAX, low, high, whole);
+        high = low;
+    }
+    const Int64 top = std::max(RowCount - 1, 0);
+    Begin = Integer(std::clamp<Int64>(low, 0, top));
+    if (!open) End = Integer(std::clamp<Int64>(high, 0, top));
+}
+
+}  // namespace
+
+void TSortState::FollowRows(const TLineMap& Rows, Integer RowCount) {
+    if (Rows.Stays()) return;
+    FollowRange(FSortBeginRow, FSortEndRow, Rows, RowCount);
+    FollowRange(FFilterBeginRow, FFilterEndRow, Rows, RowCount);
+}
+
+void TSortState::TakeInRowsAfter(Integer Last, Integer Count) {
+    if (Last < 0 || Count < 1) return;
+    if (FSortEndRow == Last) FSortEndRow += Count;
+    if (FFilterEndRow == Last) FFilterEndRow += Count;
 }
 
 void TCustomRyxGrid::TRearrange::SortRange(Integer& First, Integer& Last) {

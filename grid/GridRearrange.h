@@ -58,11 +58,9 @@ public:
         G.FSort.FSortCol = ACol;
         G.FSort.FSortASC = Asc;
     }
-    /// A sort range that ends before the last row grows (shrinks) with rows added (taken)
-    /// inside it.
-    void ShiftSortEndRow(Integer By) {
-        if (G.FSort.FSortEndRow != -1) G.FSort.FSortEndRow += By;
-    }
+    /// Count rows added right after row Last join the sort and filter ranges that end at Last
+    /// (a grouping's group rows join the rows it groups).
+    void TakeInRowsAfter(Integer Last, Integer Count) { G.FSort.TakeInRowsAfter(Last, Count); }
     /// The cells and row records of rows lo..hi (columns lo..hi: cells and column objects)
     /// turned so that pivot comes first.
     void RotateRows(Integer lo, Integer pivot, Integer hi);

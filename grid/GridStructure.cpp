@@ -12,7 +12,6 @@
 #include "../columns/RyxColumn.h"
 #include "FormulaEngine.h"
 #include "GridExchangePart.h"
-#include "GridFormulaSteps.h"
 #include "GridRepaintRequests.h"
 #include "GridScrolling.h"
 #include "GridSelecting.h"
@@ -365,9 +364,9 @@ void TCustomRyxGrid::AppendCol(Integer Count, bool CopyFormat) {
 
 // --- Inserting ------------------------------------------------------------------------------------------
 
-/// \details ARow is kept inside the grid; formulas, merged areas and names follow: a range with rows inserted between its
-/// first and last row grows over them (docs/formulas.md). With CopyFormat the new rows take the
-/// formats of the row above (of the row below when inserting at row 0). Refused with a message box on a grouped grid;
+/// \details ARow is kept inside the grid; formulas, merged areas, names and the sort and filter ranges follow: a range
+/// with rows inserted between its first and last row grows over them (docs/formulas.md). With CopyFormat the new rows
+/// take the formats of the row above (of the row below when inserting at row 0). Refused with a message box on a grouped grid;
 /// nothing for Count < 1.
 /// \throws EListError as AppendRow.
 void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
@@ -408,7 +407,7 @@ void TCustomRyxGrid::InsertRow(Integer ARow, Integer Count, bool CopyFormat) {
     }
     FRows += Count;
     // The formulas follow their cells before anything can recalculate them.
-    const bool recalc = FFormulas->RewriteReferences(TLineMap::Inserted(ARow, Count), {});
+    const bool recalc = TStructureSteps(*this).FollowRows(TLineMap::Inserted(ARow, Count));
 
     // Row records.
     Integer h = FRowHeights[static_cast<size_t>(ARow > 0 ? ARow - 1 : 0)].Height;
@@ -546,8 +545,8 @@ void TCustomRyxGrid::TStructureSteps::FinishDelete(bool Rows, Integer Index, boo
 // --- Deleting -------------------------------------------------------------------------------------------
 
 /// \details Formulas follow: a range over the row shrinks, and a formula reading one of its cells fails with "#REF!"
-/// (docs/formulas.md). A bound grid never deletes a row showing a record here (it deletes
-/// a title or footer row). Refused with a message box on a grouped grid.
+/// (docs/formulas.md); so do the sort and filter ranges. A bound grid never deletes a row showing a record here (it
+/// deletes a title or footer row). Refused with a message box on a grouped grid.
 void TCustomRyxGrid::DeleteRow(Integer ARow) {
     if (GetGrouped()) {
         MessageBox(u"Can not delete row on a grouped grid", SErrorCaption(), MB_ICONINFORMATION);
@@ -597,7 +596,7 @@ void TCustomRyxGrid::DeleteRow(Integer ARow) {
     TStructureSteps(*this).RenameCoveredCells(true, ARow);
     JoinClosedEdge(this, true, ARow);
     // The formulas follow their cells before anything can recalculate them.
-    const bool recalc = FFormulas->RewriteReferences(TLineMap::Deleted(ARow, 1), {});
+    const bool recalc = TStructureSteps(*this).FollowRows(TLineMap::Deleted(ARow, 1));
 
     bool announce = false;
     if (ARow > 0 && ARow < oldRows - 1) {
@@ -683,12 +682,13 @@ void TCustomRyxGrid::TShape::DeleteMarkedRows(TCustomRyxGrid& G, const std::vect
         ++at;
     }
     TSelecting::ClampSelection(G);
-    // The formulas follow the rows that stay; references to the rows taken out fail.
+    // The formulas and the sort and filter ranges follow the rows that stay; references to
+    // the rows taken out fail.
     std::vector<Integer> moved(size_t(G.FRows + removed), -1);
     Integer next = 0;
     for (Integer r = 0; r < G.FRows + removed; ++r)
         if (!gone(r)) moved[size_t(r)] = next++;
-    TFormulaSteps(G).FollowLines(TLineMap::Moved(std::move(moved), -removed), {});
+    TStructureSteps(G).FollowRows(TLineMap::Moved(std::move(moved), -removed));
 }
 
 /// \details As DeleteRow otherwise.

@@ -8,6 +8,8 @@
 
 namespace tarvex {
 
+class TLineMap;
+
 class TCustomRyxGrid::TStructureSteps {
 public:
     explicit TStructureSteps(TCustomRyxGrid& Grid) : G(Grid) {}
@@ -26,6 +28,10 @@ public:
     /// The row totals a grid without a window left waiting inside an update bracket.
     void SettleRowTotals();
     void RowCountChanged();
+    /// After rows were inserted or deleted (not merely rearranged): the formulas' references
+    /// and the sort and filter ranges follow them as the map says (cells/LineMap.h). True when
+    /// a recalculation is due. (GridFormulas.cpp)
+    bool FollowRows(const TLineMap& Rows);
     void RenameCoveredCells(bool Rows, Integer From);
     void MakePartMaster(Integer R, Integer C, Integer Rows, Integer Cols);   // GridMerge.cpp
     void CutMergedAreas(bool Rows, Integer Index);                           // GridMerge.cpp

@@ -8,6 +8,8 @@
 
 namespace tarvex {
 
+class TLineMap;
+
 struct TSortState {
     // The sort mark: the column the rows were last sorted by (-1 for none) and its direction.
     Integer FSortCol = -1;
@@ -17,6 +19,17 @@ struct TSortState {
     // The sort and filter ranges; an end of -1 is the grid's last row.
     Integer FSortBeginRow = 0, FSortEndRow = -1;
     Integer FFilterBeginRow = 0, FFilterEndRow = -1;
+
+    /// After rows were inserted or deleted (Rows: where each row went, cells/LineMap.h), the
+    /// sort and filter ranges cover the same rows, as a formula's range over them does: rows
+    /// inserted inside a range or deleted from it make it grow or shrink, rows above move it,
+    /// and a bound grid's records pull it back from its footer rows. An end of -1 stays -1. A
+    /// range whose rows all went keeps to the row now at its place; every range stays inside
+    /// the RowCount rows there are now.
+    void FollowRows(const TLineMap& Rows, Integer RowCount);
+    /// Count rows added right after row Last, which a grouping adds to the rows it groups:
+    /// a range that ends at Last takes them in.
+    void TakeInRowsAfter(Integer Last, Integer Count);
 };
 
 }  // namespace tarvex

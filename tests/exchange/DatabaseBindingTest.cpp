@@ -218,6 +218,48 @@ TEST_F(BoundGridTest, TheFootersTotalSumsEveryRecordAfterInsertAppendAndDelete) 
     EXPECT_EQ(Grid->Cells(Grid->GetRows() - 1, 1)->GetText(), u"=SUM(B2:B12)");
 }
 
+// Sort and filter ranges laid out over the record rows cover every record as records come
+// and go, as the footer's total does, and never reach into the footer.
+TEST_F(BoundGridTest, TheRangesOverTheRecordRowsFollowTheRecords) {
+    Ledger();
+    Grid->SetSortBeginRow(1);
+    Grid->SetSortEndRow(3);
+    Grid->SetFilterBeginRow(1);
+    Grid->SetFilterEndRow(3);
+    Grid->SetOptions(Grid->GetOptions().Include(agoEditing).Include(agoCanInsert));
+    Open();
+    auto ranges = [this] {
+        return std::vector<Integer>{Grid->GetSortBeginRow(), Grid->GetSortEndRow(), Grid->GetFilterBeginRow(),
+                                    Grid->GetFilterEndRow()};
+    };
+    ASSERT_EQ(Grid->GetRows(), 12);
+    EXPECT_EQ(ranges(), (std::vector<Integer>{1, 10, 1, 10})) << "opened";
+
+    Grid->SetFocusCell(5, 1);
+    SendMessage(Grid->GetHandle(), WM_KEYDOWN, VK_INSERT, 0);
+    headless::Pump();
+    ASSERT_EQ(Q->GetState(), dsInsert);
+    Q->FieldByName(u"Amount")->SetAsInteger(5);
+    Q->Post();
+    ASSERT_EQ(Grid->GetRows(), 13);
+    EXPECT_EQ(ranges(), (std::vector<Integer>{1, 11, 1, 11})) << "inserted";
+
+    Grid->SetFocusCell(11, 1);
+    Q->Delete();
+    Q->Delete();
+    ASSERT_EQ(Grid->GetRows(), 11);
+    EXPECT_EQ(ranges(), (std::vector<Integer>{1, 9, 1, 9})) << "deleted";
+
+    // The filter tests the last record and leaves the footer alone.
+    Grid->Columns(1)->SetCustomFilter(fcIsGreaterThan, u"70", true);
+    Grid->Columns(1)->FilterType = ftCustom;
+    Grid->DoFilter();
+    std::vector<Integer> shown;
+    for (Integer r = 0; r < Grid->GetRows(); ++r)
+        if (Grid->GetRowInfo(r)->Visible) shown.push_back(r);
+    EXPECT_EQ(shown, (std::vector<Integer>{0, 9, 10}));
+}
+
 // A grid without a window (a report made in code) gets a row for every record, and its
 // rows follow the records as they come and go.
 TEST_F(BoundGridTest, AGridWithoutAWindowGetsARowForEveryRecord) {
