@@ -34,9 +34,15 @@ WideString FromDesktopText(std::string_view Utf8) {
     const WideString t = Utf8ToWide(Utf8);
     WideString s;
     s.reserve(t.size() + t.size() / 16);
+    // Programs end their lines with LF, CR LF or (written on older systems) CR alone: each
+    // is one line end here.
     for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == u'\n' && (i == 0 || t[i - 1] != u'\r')) s += u'\r';
-        s += t[i];
+        if (t[i] == u'\r' || t[i] == u'\n') {
+            s += u"\r\n";
+            if (t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') ++i;
+        } else {
+            s += t[i];
+        }
     }
     return s;
 }

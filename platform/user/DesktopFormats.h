@@ -11,7 +11,8 @@
 
 namespace tarvex {
 
-// UTF-16 text with CR LF (or a lone CR) as UTF-8 with LF, and back: LF alone becomes CR LF.
+// UTF-16 text with CR LF (or a lone CR) as UTF-8 with LF, and back: every line end another
+// program writes (LF, CR LF or a lone CR) becomes CR LF.
 std::string ToDesktopText(std::u16string_view Text);
 WideString FromDesktopText(std::string_view Utf8);
 // STRING is Latin-1: characters beyond it become '?'.

@@ -147,11 +147,16 @@ TEST_P(GridDesktopClipboard, ASpreadsheetsTableAndItsTabTextPasteAsCells) {
         const char* Target;
         std::string Data;
     };
+    // Tab text with the line ends programs write: LF, CR LF, and CR alone (older systems').
     const TCase cases[] = {
         {"UTF8_STRING", "8765.25\t1111\n2\t3\n"},
+        {"UTF8_STRING", "8765.25\t1111\r\n2\t3\r\n"},
+        {"UTF8_STRING", "8765.25\t1111\r2\t3\r"},
+        {"STRING", "8765.25\t1111\r2\t3"},
         {"text/html", "<table><tr><td>8765.25</td><td>1111</td></tr><tr><td>2</td><td>3</td></tr></table>"},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Data));
         for (Integer r = 1; r <= 3; ++r)
             for (Integer k = 1; k <= 3; ++k) Grid()->Cells(r, k)->SetText(WideString());
         XclipPuts(c.Target, c.Data);
@@ -160,6 +165,8 @@ TEST_P(GridDesktopClipboard, ASpreadsheetsTableAndItsTabTextPasteAsCells) {
         EXPECT_EQ(WideToUtf8(Text(1, 2)), "1111") << c.Target;
         EXPECT_EQ(WideToUtf8(Text(2, 1)), "2") << c.Target;
         EXPECT_EQ(WideToUtf8(Text(2, 2)), "3") << c.Target;
+        // No empty row between the two, none after them.
+        EXPECT_EQ(WideToUtf8(Text(3, 1)), "") << c.Target;
     }
 }
 

@@ -22,8 +22,12 @@ TEST(DesktopText, LineEndsTurnAtTheDesktopsEdge) {
         EXPECT_EQ(ToDesktopText(c.Ours), c.Desktop);
         EXPECT_EQ(FromDesktopText(c.Desktop), c.Ours);
     }
-    // CR LF from a program that writes them stays one line end; a lone CR goes out as LF.
+    // Whatever line ends another program writes, each comes in as one CR LF: CR LF stays one,
+    // a lone CR (older systems' text) is one too; a lone CR goes out as LF.
     EXPECT_EQ(FromDesktopText("a\r\nb\n"), u"a\r\nb\r\n");
+    EXPECT_EQ(FromDesktopText("a\tb\rc\td\r"), u"a\tb\r\nc\td\r\n");
+    EXPECT_EQ(FromDesktopText("a\r\rb\n\nc\r\n\r\n"), u"a\r\n\r\nb\r\n\r\nc\r\n\r\n");
+    EXPECT_EQ(FromLatin1("\xe9\r1"), u"é\r\n1");
     EXPECT_EQ(ToDesktopText(u"a\rb"), "a\nb");
     EXPECT_EQ(ToLatin1(u"é中\r\n"), "\xe9?\n");
     EXPECT_EQ(FromLatin1("\xe9\n"), u"é\r\n");
