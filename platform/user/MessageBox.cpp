@@ -271,10 +271,17 @@ int ShowBoxWindow(HWND Owner, std::u16string_view Text, std::u16string_view Capt
     if (!w) return 0;
     TRect c = GetClientOffsetRect(w);
     int fw = 100 - c.Width() + clientW, fh = 100 - c.Height() + clientH;
-    TRect scr = GetWorkArea();
+    const TRect scr = GetWorkArea();
     SetWindowLongPtr(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
-    SetWindowPos(w, nullptr, scr.Left + (scr.Width() - fw) / 2, scr.Top + (scr.Height() - fh) / 3, fw, fh,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    // The box comes up over the window it is about, the middle of the two on one point, and
+    // whole inside the work area; one that no shown window owns, a third down the work area.
+    int x = scr.Left + (scr.Width() - fw) / 2, y = scr.Top + (scr.Height() - fh) / 3;
+    TRect over;
+    if (HWND o = GetWindow(w, GW_OWNER); o && IsWindowVisible(o) && !IsIconic(o) && GetWindowRect(o, over)) {
+        x = std::clamp(over.Left + (over.Width() - fw) / 2, scr.Left, std::max(scr.Left, scr.Right - fw));
+        y = std::clamp(over.Top + (over.Height() - fh) / 2, scr.Top, std::max(scr.Top, scr.Bottom - fh));
+    }
+    SetWindowPos(w, nullptr, x, y, fw, fh, SWP_NOZORDER | SWP_NOACTIVATE);
     TTaskWindowList* disabled = DisableTaskWindows(w);
     ShowWindow(w, SW_SHOW);
     SetFocus(w);

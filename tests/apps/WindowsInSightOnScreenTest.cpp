@@ -6,6 +6,7 @@
 
 #include "ScreenSession.h"
 #include "exchange/ViewBlobForm.h"
+#include "grid/RyxGrid.h"
 
 namespace tarvex::test {
 namespace {
@@ -182,6 +183,61 @@ TEST_P(WindowsInSight, NoWindowOfTheDemoStartsHidden) {
         EXPECT_EQ(Server.ClientAt(Centre(title).X, Centre(title).Y), ledger) << "the ledger's column " << c << " is hidden";
     }
     CloseDemo(w);
+}
+
+// A grid's message box comes up over the grid's window, in the middle of it and in front of
+// every window (one shown later over that window too), wherever the window is on the screen;
+// Enter answers it.
+TEST_P(WindowsInSight, AMessageBoxComesUpOverTheWindowItIsAbout) {
+    if (GetParam() == wmTwm) {
+        WindowManager = Server.StartWindowManager();
+        ASSERT_GT(WindowManager, 0) << Server.Problem();
+    }
+    TForm* owner = NewForm(u"单元格设计器", 60, 60, 520, 420);
+    auto* grid = new TRyxGrid(owner);
+    grid->SetParent(owner);
+    grid->SetBounds(0, 0, 400, 300);
+    owner->Show();
+    Settle();
+    TForm* other = NewForm(u"other", 300, 200, 640, 520);
+    other->Show();
+    const TXId x = XWindowOf(owner);
+    ASSERT_NE(XWindowOf(other), 0u);
+    ASSERT_NE(x, 0u);
+    // Near the screen's top left, then near its bottom right.
+    for (const TPoint at : {TPoint{60, 60}, TPoint{700, 540}}) {
+        SCOPED_TRACE(::testing::Message() << "the window at " << at.X << "," << at.Y);
+        owner->SetBounds(at.X, at.Y, 520, 420);
+        for (int i = 0; i < 100; ++i) {
+            Settle();
+            SDL_Delay(5);
+        }
+        const std::vector<int> o = Server.OuterBounds(x);
+        const std::vector<TXId> before = Server.ShownClients();
+        int answer = 0;
+        WhileOpen([&] { answer = grid->MessageBox(u"无效的数据格式", u"提示", MB_ICONINFORMATION); },
+                  [&](TXServer& View) {
+                      const TXId box = NewWindow(View, before);
+                      ASSERT_NE(box, 0u) << "no message box came up";
+                      std::vector<int> b;
+                      for (int i = 0; i < 400; ++i) {   // a window manager frames it in its own time
+                          b = View.OuterBounds(box);
+                          if (GetParam() == wmNone || View.Framed(box)) break;
+                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                      }
+                      const TPoint middle{b[0] + b[2] / 2, b[1] + b[3] / 2};
+                      EXPECT_NEAR(middle.X, o[0] + o[2] / 2, 2) << "the box is not in the middle of its window";
+                      EXPECT_NEAR(middle.Y, o[1] + o[3] / 2, 2) << "the box is not in the middle of its window";
+                      EXPECT_EQ(View.ClientAt(middle.X, middle.Y), box) << "the box is under another window";
+                      View.Run({"xdotool", "mousemove", std::to_string(middle.X), std::to_string(middle.Y)});
+                      for (int i = 0; i < 400 && View.Focus() != box && View.Focus() != 1; ++i)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                      View.Run({"xdotool", "key", "Return"});
+                  });
+        EXPECT_EQ(answer, IDOK);
+        Server.MovePointer(ScreenWidth - 1, ScreenHeight - 1);
+        Settle();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowsInSight, ::testing::Values(wmNone, wmTwm), WindowManagerName);
