@@ -19,9 +19,10 @@ void ShareSdlEvents();
 /// its input, and the program's next `Application()->ProcessMessages()` delivers them.
 /// \return true when the event is Tarvex's: input or a window event of one of its windows, its
 ///         own wake-up (sent when it has something to do, from any thread), or an X event
-///         SDL passes on (`SDL_SYSWMEVENT`, which Tarvex asks SDL for on X). The program passes
-///         over it. False: the event is the program's (its windows', `SDL_QUIT`, the rest),
-///         and always when Tarvex's windows are not on the screen.
+///         SDL passes on (`SDL_SYSWMEVENT`, which Tarvex asks SDL for on X) about one of its
+///         windows. The program passes over it. False: the event is the program's (its
+///         windows', their X events included, `SDL_QUIT`, the rest), and always when Tarvex's
+///         windows are not on the screen.
 bool HandleSdlEvent(const SDL_Event& Event);
 
 }  // namespace tarvex

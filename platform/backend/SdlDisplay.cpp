@@ -516,10 +516,12 @@ private:
         return it == FById.end() ? nullptr : it->second;
     }
 
-    // Events of our windows, our wake-up, and the X events we asked SDL to pass on; the rest
-    // of a shared queue is the program's.
-    bool Ours(const SDL_Event& E) const {
-        if (E.type == FWakeEvent || E.type == SDL_SYSWMEVENT) return true;
+    // Events of our windows, our wake-up, and the X events SDL passes on about our windows;
+    // the rest of a shared queue is the program's (which may have asked SDL for X events of
+    // its own windows too).
+    bool Ours(const SDL_Event& E) {
+        if (E.type == FWakeEvent) return true;
+        if (E.type == SDL_SYSWMEVENT) return Ours(FX.EventWindow(E));
         switch (E.type) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: return Owner(E.key.windowID);

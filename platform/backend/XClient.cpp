@@ -70,6 +70,18 @@ TXKeyboardEvent TXClient::KeyboardEventOf(const SDL_Event& E, unsigned& Modifier
     return TXKeyboardEvent::Other;
 }
 
+TXWindow TXClient::EventWindow(const SDL_Event& E) {
+    if (!FDisplay || E.type != SDL_SYSWMEVENT || !E.syswm.msg || E.syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+    const XEvent& x = E.syswm.msg->msg.x11.event;
+    switch (x.type) {
+        case FocusIn:
+        case EnterNotify: FEntered = x.xany.window; break;
+        case KeymapNotify: return FEntered;
+        case GenericEvent: return 0;   // an extension's event: its window is not where Xlib keeps it
+    }
+    return x.xany.window;
+}
+
 void TXClient::KeepGoingOnErrors() { XSetErrorHandler(ReportError); }
 
 int TXClient::ErrorCount() { return GErrors; }

@@ -41,6 +41,11 @@ public:
     // What the passed-on event means to the keyboard; for a key, the modifiers held as it
     // happens (kHeldShift, kHeldCtrl, kHeldAlt).
     TXKeyboardEvent KeyboardEventOf(const SDL_Event& E, unsigned& Modifiers) const;
+    // The window a passed-on event is about; 0 for none (an event of no window, not of X).
+    // The keyboard's state, which X sends with no window right after the keyboard or the
+    // pointer entered one, is about the window entered. Events are to be asked about in the
+    // order they came.
+    TXWindow EventWindow(const SDL_Event& E);
 
     // Reports every X error on standard error and goes on: an error is a request that came
     // too late (a window gone meanwhile), never a reason to end the program.
@@ -90,6 +95,7 @@ public:
 private:
     void* FDisplay = nullptr;
     unsigned FAltMask = 0;   // the X modifier the Alt keys are bound to
+    TXWindow FEntered = 0;   // the window the keyboard or the pointer entered last
 };
 
 }  // namespace tarvex

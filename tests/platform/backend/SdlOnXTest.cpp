@@ -18,6 +18,7 @@
 #include "XServer.h"
 #include "ScopedEnvironment.h"
 #include "platform/backend/Backend.h"
+#include "platform/backend/HostEvents.h"
 #include "platform/rtl/Strings.h"
 #include "platform/user/Display.h"
 #include "platform/user/User.h"
@@ -199,6 +200,52 @@ TEST_F(SdlOnX, WindowsCarryTheirNamesInUtf8) {
     EXPECT_EQ(Server.WmName(x, &type), "打印预览 Print preview");
     EXPECT_EQ(type, "UTF8_STRING");
     DestroyWindow(made);
+}
+
+// A program that reads SDL's queue itself beside our windows, and takes SDL's X events for its
+// own windows (as it may ask SDL to): the X events of its window stay in the queue when our loop
+// reads it first, and are not ours when it hands them over; those of our windows are ours.
+TEST_F(SdlOnX, TheXEventsOfTheProgramsWindowsAreThePrograms) {
+    ShareSdlEvents();
+    SDL_Window* program = SDL_CreateWindow("program", 500, 10, 200, 100, SDL_WINDOW_SHOWN);
+    ASSERT_NE(program, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(program, &info));
+    const Window programX = info.info.x11.window;
+    const TXId formX = XWindow(Form);
+    ASSERT_NE(formX, 0u);
+    auto windowOf = [](const SDL_Event& E) {
+        return E.type == SDL_SYSWMEVENT && E.syswm.msg ? E.syswm.msg->msg.x11.event.xany.window : Window(None);
+    };
+
+    // Our loop reads the queue first: the program's window's events (its mapping, exposure,
+    // placing) are still there.
+    Settle();
+    std::vector<SDL_Event> queued(4096);
+    const int n = SDL_PeepEvents(queued.data(), int(queued.size()), SDL_PEEKEVENT, SDL_SYSWMEVENT, SDL_SYSWMEVENT);
+    int left = 0;
+    for (int i = 0; i < n; ++i) left += windowOf(queued[size_t(i)]) == programX;
+    EXPECT_GT(left, 0) << "our loop took the X events of the program's window";
+
+    // The program reads and hands over: both windows move.
+    SetWindowPos(Form, nullptr, 30, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SDL_SetWindowPosition(program, 520, 40);
+    test::SyncSdlWithServer();
+    int programs = 0, programsClaimed = 0, ours = 0, oursClaimed = 0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        const Window w = windowOf(e);
+        const bool claimed = HandleSdlEvent(e);
+        if (w && w == programX) ++programs, programsClaimed += claimed;
+        if (w && w == formX) ++ours, oursClaimed += claimed;
+    }
+    EXPECT_GT(programs, 0);
+    EXPECT_EQ(programsClaimed, 0) << "of " << programs << " X events of the program's window";
+    EXPECT_GT(ours, 0);
+    EXPECT_EQ(oursClaimed, ours);
+    SDL_DestroyWindow(program);
+    Settle();
 }
 
 // A request about a window that is gone (a focus change, an event sent to a dialog that has
