@@ -253,8 +253,9 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
                 const size_t level = size_t(std::max(row.GroupedCol, 0));
                 if (row.RowType == 1 && level > 0) {
                     path.resize(level - 1);
-                    const TCellInfo* head = G.PeekCell(r, Integer(level) - 1);
-                    path.push_back(head ? head->GetText() : WideString());
+                    // The key as the rows were ranked by it: a formula header's figure.
+                    path.push_back(G.PeekCell(r, Integer(level) - 1) ? G.Rearrange().SortKeyText(r, Integer(level) - 1)
+                                                                     : WideString());
                 }
                 if (row.RowType == 3) oldRoles.emplace_back(r, GroupRole(3, {}));
                 else if (level <= path.size())
@@ -428,9 +429,19 @@ bool TGridOutline::Group(const WideString& Keys, Integer SortCol, bool Asc) {
             const Integer k = p.Level - 1;
             TCellInfo* cell = G.Cells(r, k);
             const WideString title = [&] {
-                // The header shows the key text of its level of the first row of its group.
-                for (size_t j = i + 1; j < placed.size(); ++j)
-                    if (placed[j].RowType == 0) return order[j].Values[size_t(k)].Text;
+                // The header shows the key text of its level of the first row of its group. A
+                // formula key reading no cell heads it as that formula, live like the rows'
+                // own; one reading its row's cells heads it with the figure it shows.
+                for (size_t j = i + 1; j < placed.size(); ++j) {
+                    if (placed[j].RowType != 0) continue;
+                    if (TCellInfo* key = G.PeekCell(first + Integer(j), k); key && key->TextIsFormula()) {
+                        std::vector<TFormulaRef> reads;
+                        const WideString text = key->GetText();
+                        G.GetFormulaCellList(key, text, reads);
+                        if (reads.empty()) return text;
+                    }
+                    return order[j].Values[size_t(k)].Text;
+                }
                 return WideString();
             }();
             if (cell->GetCellType() == ctRichEdit) cell->SetRichText(title);

@@ -11,6 +11,7 @@
 #include "../columns/InnerPanel.h"
 #include "../columns/RyxColumn.h"
 #include "../columns/SortData.h"
+#include "GridCellTexts.h"
 #include "GridRearrange.h"
 #include "GridStructureSteps.h"
 #include "RyxGrid.h"
@@ -130,7 +131,9 @@ void TCustomRyxGrid::TRearrange::SortRange(Integer& First, Integer& Last) {
 }
 
 WideString TCustomRyxGrid::TRearrange::SortKeyText(Integer ARow, Integer ACol) {
-    if (TCellInfo* cell = G.PeekCell(ARow, ACol)) return cell->GetText();
+    // A formula ranks by the figure it shows, as a spreadsheet ranks it, not by its text.
+    if (TCellInfo* cell = G.PeekCell(ARow, ACol))
+        return cell->TextIsFormula() ? TCellTexts::CellValueText(cell) : cell->GetText();
     if (G.IsBodyDBCell(ARow, ACol)) return G.GetCellText(ARow, ACol);
     WideString text;
     if (G.OnGetText) G.OnGetText(&G, ARow, ACol, text);

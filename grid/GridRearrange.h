@@ -36,7 +36,8 @@ public:
     bool FindErrorMerge();
     /// The first and last rows that sorting and grouping rearrange.
     void SortRange(Integer& First, Integer& Last);
-    /// The key text of a slot: its cell's text, the bound record's, or OnGetText's.
+    /// The key text of a slot: its cell's text (a formula's: the figure it shows), the bound
+    /// record's, or OnGetText's.
     WideString SortKeyText(Integer ARow, Integer ACol);
     /// How the key of a slot reads as a day: a date cell's (ctDate, a date field's, one shown
     /// as a date in Chinese, one shown through a workbook's date code, which reads it first).

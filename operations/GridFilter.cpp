@@ -172,11 +172,8 @@ void TGridOperations::DoFilter() {
         for (TRyxColumn* col : run.Columns) {
             const Integer c = col->GetIndex();
             WideString text;
-            if (TCellInfo* cell = FGrid.PeekCell(r, c)) {
-                if (cell->GetNeedDraw()) text = cell->GetText();
-            } else {
-                text = FGrid.Rearrange().SortKeyText(r, c);
-            }
+            const TCellInfo* cell = FGrid.PeekCell(r, c);
+            if (!cell || cell->GetNeedDraw()) text = FGrid.Rearrange().SortKeyText(r, c);
             if (!col->Filter(text, col->FIsAllDigits, FGrid.Rearrange().DateKey(r, c))) {
                 pass = false;
                 break;

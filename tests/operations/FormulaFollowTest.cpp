@@ -3,6 +3,7 @@
 // totals over the rearranged rows keep covering them.
 #include "columns/ColumnsFixture.h"
 
+#include <functional>
 #include <string>
 
 #include "cells/CellInfo.h"
@@ -85,6 +86,74 @@ TEST_F(FormulaFollowTest, SortedRowsKeepTheirOwnFormulas) {
         EXPECT_EQ(Text(5, 0), u"=D" + N(RowOf(u"a"))) << where;
         EXPECT_DOUBLE_EQ(Number(5, 0), 30) << where;
     }
+}
+
+// A pay column ranks rows by the pay each formula shows, never by its formula text: sorted
+// both ways, filtered by Top 10 and by custom conditions, and grouped by pay. The pays 30,
+// 100, 30 and 9 stand in another order than the texts "=B2*C2" ... "=B5*C5".
+TEST_F(FormulaFollowTest, APayColumnRanksRowsByTheFigureEachFormulaShows) {
+    auto ledger = [&] {
+        // The rows an earlier case filtered out come back first.
+        if (Grid->GetCols() > 3) {
+            Grid->Columns(3)->FilterType = ftAll;
+            Grid->DoFilter();
+        }
+        Timesheet({{u"a", u"3", u"10"}, {u"b", u"1", u"100"}, {u"c", u"2.5", u"12"}, {u"d", u"9", u"1"}}, 0);
+        Grid->SetFilterBeginRow(1);
+        Grid->SetFilterEndRow(4);
+    };
+    auto names = [&](bool VisibleOnly) {
+        WideString s;
+        for (Integer r = 1; r < Grid->GetRows(); ++r)
+            if (Grid->GetRowInfo(r)->RowType == 0 && (!VisibleOnly || Grid->GetRowInfo(r)->Visible) &&
+                Text(r, 0) != u"Total")
+                s += Text(r, 0);
+        return s;
+    };
+    const struct {
+        bool Asc;
+        const char16_t* Names;
+    } sorts[] = {{true, u"dacb"}, {false, u"bacd"}};
+    for (const auto& s : sorts) {
+        ledger();
+        ASSERT_TRUE(Grid->Sort(3, s.Asc));
+        const std::string where = s.Asc ? "pay ascending" : "pay descending";
+        EXPECT_EQ(names(false), s.Names) << where;
+        ExpectOwnPays(where, 4);
+        EXPECT_DOUBLE_EQ(Number(5, 3), 169) << where;
+    }
+    const struct {
+        const char* Name;
+        std::function<void(TRyxColumn*)> Set;
+        const char16_t* Kept;
+    } filters[] = {
+        {"top 2", [](TRyxColumn* C) { C->FilterType = ftTop10; C->SetTop10Filter(true, 2, true); }, u"abc"},
+        {"bottom 1", [](TRyxColumn* C) { C->FilterType = ftTop10; C->SetTop10Filter(false, 1, true); }, u"d"},
+        {"greater than 20", [](TRyxColumn* C) { C->FilterType = ftCustom; C->SetCustomFilter(fcIsGreaterThan, u"20", true); }, u"abc"},
+        {"less than 20", [](TRyxColumn* C) { C->FilterType = ftCustom; C->SetCustomFilter(fcIsLessThan, u"20", true); }, u"d"},
+        {"equal to 30", [](TRyxColumn* C) { C->FilterType = ftCustom; C->SetCustomFilter(fcEquals, u"30", true); }, u"ac"},
+    };
+    for (const auto& f : filters) {
+        ledger();
+        f.Set(Grid->Columns(3));
+        Grid->DoFilter();
+        EXPECT_EQ(names(true), f.Kept) << f.Name;
+    }
+    // Grouped by pay: 9, then the two of 30 in their order, then 100, each under a header
+    // showing its pay. The key column moves to the front: Pay, Name, Hours, Rate.
+    ledger();
+    ASSERT_TRUE(Grid->Group(u"3", -1, true));
+    WideString grouped, headers;
+    for (Integer r = 1; r < Grid->GetRows(); ++r) {
+        const Integer type = Grid->GetRowInfo(r)->RowType;
+        if (type == 1) headers += Grid->CellDisplayText(r, 0) + u" ";
+        if (type != 0 || Text(r, 1).empty() || Text(r, 1) == u"Total") continue;
+        grouped += Text(r, 1);
+        EXPECT_EQ(Text(r, 0), u"=C" + N(r) + u"*D" + N(r)) << "row " << r;
+        EXPECT_DOUBLE_EQ(Number(r, 0), Typed(r, 2) * Typed(r, 3)) << "row " << r;
+    }
+    EXPECT_EQ(grouped, u"dacb");
+    EXPECT_EQ(headers, u"9 30 100 ");
 }
 
 // Kind/Amount x 1, y 2, x 4 with a total below: grouping inserts group rows inside the
