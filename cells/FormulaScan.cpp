@@ -130,13 +130,47 @@ WideString MalformedFormula(std::u16string_view S) {
 void SplitFormulaTokens(std::u16string_view S, bool WithColon, std::vector<TTokenSpan>& Tokens) {
     Tokens.clear();
     uint32_t from = 0;
+    bool quoted = false;
     for (uint32_t i = 0; i < S.size(); ++i) {
-        if (!IsFormulaSeparator(S[i], WithColon)) continue;
+        if (S[i] == u'"') quoted = !quoted;
+        if (quoted || !IsFormulaSeparator(S[i], WithColon)) continue;
         Tokens.emplace_back(from, i - from);
         Tokens.emplace_back(i, 1);
         from = i + 1;
     }
     Tokens.emplace_back(from, static_cast<uint32_t>(S.size()) - from);
+}
+
+bool BracketQuotedTexts(WideString& S) {
+    if (S.find(u'"') == WideString::npos) return false;
+    // Written over in place: a doubled quote gives one character, so the text only shrinks.
+    size_t out = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < S.size(); ++i) {
+        char16_t c = S[i];
+        if (c == u'"') {
+            if (quoted && i + 1 < S.size() && S[i + 1] == u'"') {
+                ++i;   // one quote of the text
+            } else {
+                c = quoted ? u']' : u'[';
+                quoted = !quoted;
+            }
+        } else if (c == u'&' && !quoted) {
+            c = u'+';
+        }
+        S[out++] = c;
+    }
+    S.resize(out);
+    return true;
+}
+
+void AppendQuoted(std::u16string_view Text, WideString& Out) {
+    Out += u'"';
+    for (char16_t c : Text) {
+        if (c == u'"') Out += u'"';
+        Out += c;
+    }
+    Out += u'"';
 }
 
 bool ParseFormulaReference(std::u16string_view Token, Integer& ARow, Integer& ACol) {

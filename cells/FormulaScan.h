@@ -51,7 +51,8 @@ inline bool IsFormulaSeparator(char16_t C, bool WithColon) {
 }
 
 // Cuts S into tokens at the operator separators (with ":" as well when WithColon); every
-// separator is a token of its own. Tokens are (offset, length) pairs into S.
+// separator is a token of its own. A text between double quotes is never cut: it keeps its
+// characters, and no reference is read in it. Tokens are (offset, length) pairs into S.
 using TTokenSpan = std::pair<uint32_t, uint32_t>;
 void SplitFormulaTokens(std::u16string_view S, bool WithColon, std::vector<TTokenSpan>& Tokens);
 
@@ -64,6 +65,15 @@ bool ParseFormulaReference(std::u16string_view Token, Integer& ARow, Integer& AC
 // Whether the token ending before position End of S is a call's name: the next character
 // that is no blank is "(".
 bool IsCallName(std::u16string_view S, size_t End);
+
+// A formula text as the formula component reads it: each text between double quotes turned
+// into a bracketed name, a doubled quote inside it one quote of the text, and "&" outside
+// quotes into "+" (texts join as with "+"); the text inside quotes keeps its characters.
+// False, and S unchanged, when S holds no double quote.
+bool BracketQuotedTexts(WideString& S);
+// Text between double quotes as a formula writes it, each quote in it doubled: a cell's text
+// put into a formula's rewrite reads back as the same text.
+void AppendQuoted(std::u16string_view Text, WideString& Out);
 
 // The first ":" of S outside double-quoted text (double quotes pair from the left); npos
 // when none.

@@ -80,13 +80,15 @@ PFormulaCode TFormulaCompiler::Compile(std::u16string_view Text, Integer ARow, I
         return i + 5 <= n && (body[i + 1] | 0x20) == u'b' && (body[i + 2] | 0x20) == u'o' &&
                (body[i + 3] | 0x20) == u'v' && (body[i + 4] | 0x20) == u'e';
     };
-    bool plain = true;
+    bool plain = true, quoted = false;
     size_t from = 0;
     for (size_t i = 0; i <= n && plain; ++i) {
         if (i < n) {
             const char16_t c = body[i];
             if (c == u':' || IsMark(c) || ((c | 0x20) == u'a' && above(i))) plain = false;
-            if (!IsFormulaSeparator(c, false)) continue;
+            // A quoted text is never cut: no reference is read in it.
+            if (c == u'"') quoted = !quoted;
+            if (quoted || !IsFormulaSeparator(c, false)) continue;
         }
         single(TrimView(body.substr(from, i - from)), i < n && body[i] == u'(');
         if (i < n) t += body[i];

@@ -125,26 +125,11 @@ WideString WithoutRuns(std::u16string_view S, Int64 Most = INT64_MAX) {
 }
 
 // A rewritten text as the formula component reads it: blanks as "0" or as empty quoted
-// texts, quoted texts as bracketed names, "&" as "+". Number tells whether the value is taken
-// as a number: it is unless the text holds a quoted one.
+// texts, quoted texts as bracketed names (cells/FormulaScan.h). Number tells whether the
+// value is taken as a number: it is unless the text holds a quoted one.
 void ReadableText(std::u16string_view S, bool NonNumeric, bool& Number, WideString& Out) {
-    WideString s = ReplaceStr(S, kPlaceholder, NonNumeric ? std::u16string_view(u"\"\"") : u"0");
-    Number = s.find(u'"') == WideString::npos;
-    if (Number) {
-        Out = TrimView(s);
-        return;
-    }
-    s = WideString(TrimView(s));
-    bool open = true;
-    for (char16_t& c : s) {
-        if (c == u'"') {
-            c = open ? u'[' : u']';
-            open = !open;
-        } else if (c == u'&') {
-            c = u'+';
-        }
-    }
-    Out = std::move(s);
+    Out = TrimView(ReplaceStr(S, kPlaceholder, NonNumeric ? std::u16string_view(u"\"\"") : u"0"));
+    Number = !BracketQuotedTexts(Out);
 }
 
 // Whether a range at [From, From + Length) of S stands alone between "(" and ")": left
@@ -1101,51 +1086,13 @@ TItemKind TCompiledFormulas::Plain(TFrame& F, std::u16string_view Text, bool Sin
     return TextItem(F, WideString(Text), Single);
 }
 
-// A text as an item: handed over between quotes, read by the component as a narrow text.
-// A text holding what would change how the rewritten formula reads sends the formula to its
-// text.
+// A text as an item: handed over between quotes, read by the component as a narrow text
+// with every character it has. A text holding what would change how the rewritten formula
+// reads sends the formula to its text.
 TItemKind TCompiledFormulas::TextItem(TFrame& F, const WideString& T, bool Single) {
     for (char16_t c : T)
         if (c == u'"' || c == u'[' || c == u']' || c == u'%' || c == u'\\' || (!Single && c == u':')) return ikText;
-    WideString t;
-    std::u16string_view use = T;
-    if (!Single) {
-        // The values of a range are cut into tokens again with the rest of the formula: the
-        // blanks around separators are trimmed, and a piece that reads as a reference would
-        // be replaced.
-        bool separators = false;
-        for (char16_t c : T) separators = separators || IsFormulaSeparator(c, false);
-        if (separators) {
-            size_t from = 0;
-            bool first = true;
-            for (size_t i = 0; i <= T.size(); ++i) {
-                if (i < T.size() && !IsFormulaSeparator(T[i], false)) continue;
-                std::u16string_view piece = std::u16string_view(T).substr(from, i - from);
-                const bool last = i == T.size();
-                if (first && last) {
-                    t += piece;
-                } else if (first) {
-                    while (!piece.empty() && piece.back() <= u' ') piece.remove_suffix(1);
-                    t += piece;
-                } else if (last) {
-                    while (!piece.empty() && piece.front() <= u' ') piece.remove_prefix(1);
-                    t += piece;
-                } else {
-                    piece = TrimView(piece);
-                    Integer r, c;
-                    if (ParseFormulaReference(piece, r, c)) return ikText;
-                    t += piece;
-                }
-                if (i < T.size()) t += T[i];
-                first = false;
-                from = i + 1;
-            }
-            use = t;
-        }
-    }
-    AnsiString narrow = WideToAnsi(use);
-    for (char& c : narrow)
-        if (c == '&') c = '+';
+    AnsiString narrow = WideToAnsi(T);
     if (FTextCount == FTexts.size()) FTexts.emplace_back();
     FTexts[FTextCount] = std::move(narrow);
     TExpItem& item = FItems.emplace_back(TExpItem{TExpItem::ikText, 1, {}});
@@ -1207,7 +1154,8 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
                 Out = NumberItem(v);
                 return;
             }
-            Out = u"\"" + Text + u"\"";
+            Out.clear();
+            AppendQuoted(Text, Out);
             T.NonNumeric = true;
         };
         if (WideString record; TCustomRyxGrid::TBoundFields(*G).ReadStoredRecordText(ARow, ACol, record)) {
@@ -1227,7 +1175,8 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
         if (state != ikItem) return state;
         const Variant v = cell->GetFormulaValue();
         CheckFormulaError(v);
-        if (TCustomRyxGrid::IsStringValue(v)) Out = u"\"" + v.AsWideString() + u"\"";
+        Out.clear();
+        if (TCustomRyxGrid::IsStringValue(v)) AppendQuoted(v.AsWideString(), Out);
         else Out = NumberItem(v.AsDouble());
         return ikItem;
     };

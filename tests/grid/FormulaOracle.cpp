@@ -648,15 +648,7 @@ private:
             return parser->GetValue();
         }
         s = WideString(TrimView(s));
-        bool open = true;
-        for (char16_t& c : s) {
-            if (c == u'"') {
-                c = open ? u'[' : u']';
-                open = !open;
-            } else if (c == u'&') {
-                c = u'+';
-            }
-        }
+        BracketQuotedTexts(s);
         Number = false;
         parser->SetText(WideToAnsi(s));
         return parser->GetValue();
@@ -699,7 +691,8 @@ private:
         }
         const Variant v = cell->GetFormulaValue();
         CheckFormulaError(v);
-        if (TCustomRyxGrid::IsStringValue(v)) Out = u"\"" + v.AsWideString() + u"\"";
+        Out.clear();
+        if (TCustomRyxGrid::IsStringValue(v)) AppendQuoted(v.AsWideString(), Out);
         else Out = NumberItem(v.AsDouble());
         return ikItem;
     }
@@ -714,7 +707,8 @@ private:
             Out = NumberItem(v);
             return;
         }
-        Out = u"\"" + Text + u"\"";
+        Out.clear();
+        AppendQuoted(Text, Out);
         F.NonNumeric = true;
     }
 

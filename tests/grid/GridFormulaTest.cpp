@@ -1071,6 +1071,8 @@ TEST_F(FormulaTest, FunctionsComputeAsSpreadsheetsDoOrFailAsTheyShowIt) {
     Set(1, 0, u"-4");
     Set(2, 0, u"abc");
     Set(3, 0, u"2.567");
+    Set(4, 0, u"R&D");
+    Set(5, 0, u"say \"hi\"");
     const struct {
         const char16_t* Formula;
         const char16_t* Shown;   // the figure as General shows it, or the error
@@ -1129,6 +1131,19 @@ TEST_F(FormulaTest, FunctionsComputeAsSpreadsheetsDoOrFailAsTheyShowIt) {
         {u"=LEN(\"abcd\")", u"4"},
         {u"=CONCATENATE(A3,\"-\",A2)", u"abc--4"},
         {u"=VALUE(A1)+ABS(A2)", u"1004"},
+        // A quoted text keeps its characters: "&" in it, blanks, what reads as a reference; a
+        // doubled quote in it is one quote. "&" outside quotes joins texts.
+        {u"=CONCATENATE(\"'\",\"<>&\")", u"'<>&"},
+        {u"=\"&\" & \"&\"", u"&&"},
+        {u"=1&\"b\"", u"1b"},
+        {u"=1&2", u"#VALUE!"},
+        {u"=\"\"\"\"", u"\""},
+        {u"=\"say \"\"hi\"\"\"&A3", u"say \"hi\"abc"},
+        {u"=\"a - b\"", u"a - b"},
+        {u"=\"A1+A2\"&A3", u"A1+A2abc"},
+        {u"=A5&\"!\"", u"R&D!"},
+        {u"=A6", u"say \"hi\""},
+        {u"=LEN(A5)+LEN(A6)", u"11"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.Formula));
