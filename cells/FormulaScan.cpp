@@ -191,6 +191,8 @@ bool ParseFormulaReference(std::u16string_view Token, Integer& ARow, Integer& AC
         row = row * 10 + (Token[i] - u'0');
         if (row > INT32_MAX) return false;
     }
+    // Rows count from 1: "A0" names no cell but a name, which nothing resolves (#NAME?).
+    if (row == 0) return false;
     ARow = static_cast<Integer>(row - 1);
     ACol = static_cast<Integer>(col - 1);
     return true;

@@ -96,12 +96,12 @@ TEST(FormulaText, SearchesByFormulaByte) {
 
 TEST(FormulaText, ReferenceTokensReadAsTheirAnsiForm) {
     // A token is a reference when IsCellReference holds, its letters are three at most and
-    // ParseColRow finds both parts.
+    // ParseColRow finds both parts, the row counted from 1 ("A0" is a name).
     auto reference = [](const std::string& T, Integer& Row, Integer& Col) {
         if (T.empty() || !IsCellReference(T)) return false;
         if (T.find_first_of("0123456789") > kMaxColumnLetters) return false;
         ParseColRow(T, Col, Row);
-        if (Col < 0 || Row < 0) return false;
+        if (Col < 0 || Row < 1) return false;
         --Row;
         return true;
     };

@@ -984,6 +984,8 @@ TEST_F(FormulaTest, ANameNothingResolvesFailsAsNameOthersKeepTheirValues) {
         {u"=Price*2", u"#NAME?", u"C3: Unknown function or name \"Price\"."},
         {u"=SUM(1,Bogus(2))", u"#NAME?", u"C3: Unknown function or name \"Bogus\"."},
         {u"=HALFDONE(1)", u"#NAME?", u"C3: Unknown function or name \"HALFDONE\"."},
+        // Rows count from 1: "A0" is no cell but a name.
+        {u"=A0+1", u"#NAME?", u"C3: Unknown function or name \"A0\"."},
         {u"=RATE(1)*8", u"2", nullptr},      // answered by the handler
         {u"=rate+1", u"1.25", nullptr},
         {u"=TICK(3)+5", u"5", nullptr},      // the fixture's handler
