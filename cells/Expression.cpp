@@ -153,10 +153,11 @@ TExpToken* TExpParser::ReadNextToken() {
         bool more = (n == t && t != ccBracket) || (t == ccBracket && n != ccBracket) ||
                     (t == ccString && n == ccNumeric);
         if (!more && t == ccNumeric) {
-            if (ch == 'E' && !exponent) {
+            if ((ch == 'E' || ch == 'e') && !exponent) {
                 exponent = true;
                 more = true;
-            } else if (ch == '-' && exponent) {
+            } else if ((ch == '-' || ch == '+') && exponent && (text.back() == 'E' || text.back() == 'e')) {
+                // The exponent's sign, right after the "E" only: "1E-3-1" is 1E-3 less 1.
                 more = true;
             }
         }

@@ -66,9 +66,12 @@ void SetLines(TFatExpression& E, std::initializer_list<const char*> Lines) {
 TEST(Tokenizer, TokensAndTypes) {
     struct Case { const char* Text; std::vector<std::pair<std::string, TTokenType>> Tokens; } cases[] = {
         {"1.5E-3", {{"1.5E-3", ttNumeric}}},
-        {"1e5", {{"1", ttNumeric}, {"e5", ttString}}},
-        {"1E+5", {{"1E", ttNumeric}, {"+", ttOperation}, {"5", ttNumeric}}},
-        {"1E5-3", {{"1E5-3", ttNumeric}}},
+        // The exponent's sign stands right after its "E" (or "e"); a sign after its digits is
+        // an operator.
+        {"1e5", {{"1e5", ttNumeric}}},
+        {"1E+5", {{"1E+5", ttNumeric}}},
+        {"1E5-3", {{"1E5", ttNumeric}, {"-", ttOperation}, {"3", ttNumeric}}},
+        {"2.5e-2+1", {{"2.5e-2", ttNumeric}, {"+", ttOperation}, {"1", ttNumeric}}},
         {"  abc_1.2$#@ (", {{"abc_1.2$#@", ttString}, {"(", ttParenthesis}}},
         {"f(1,,2)", {{"f", ttString}, {"(", ttParenthesis}, {"1", ttNumeric},
                      {",,", ttParamDelimitor}, {"2", ttNumeric}, {")", ttParenthesis}}},
@@ -111,7 +114,8 @@ TEST(Expression, Arithmetic) {
         {"(5)", 5}, {"((5))", 5}, {"2*(3)", 6}, {"(1)+(2)", 3}, {"1 + 2 * 3", 7},
         {"10-2-3", 5}, {"2^3^2", 64}, {"8/2*2", 8}, {"-3!", -6}, {"0!", 1}, {"1!", 1},
         {"5!", 120}, {"2.5!", 6}, {"3!+1", 7}, {"2^3!", 64}, {"-2^2", -4}, {"2*(-3)", -6},
-        {"1E-3", 0.001}, {"1.5E-3", 0.0015}, {"ABS(,5)", 0}, {"1+2-3", 0}, {"a+b-c", 0},
+        {"1E-3", 0.001}, {"1.5E-3", 0.0015}, {"1E-3*2", 0.002}, {"1E+3", 1000}, {"2e-1*3", 0.6},
+        {"1E-3-1", -0.999}, {"2.5E-2+1", 1.025}, {"ABS(,5)", 0}, {"1+2-3", 0}, {"a+b-c", 0},
         {"3!!", 720}, {"-0.5!", -1}, {"(((((((1+2)))))))*2", 6}, {"+5", 5}, {"2*(+3)", 6},
     };
     for (const Case& c : cases) {
@@ -122,7 +126,7 @@ TEST(Expression, Arithmetic) {
     ExpectInt("   ", 0);
     ExpectFloat("-5+5", 0);
     ExpectFloat("-5", -5);
-    ExpectInt("1E5-3", 0);  // one malformed number
+    ExpectFloat("1E5-3", 99997);  // the exponent ends with its digits
     ExpectInt("[a] [b]", 0);
     // A call may have no arguments, as in spreadsheets.
     ExpectFloat("PI()", M_PI);

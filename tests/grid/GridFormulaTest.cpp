@@ -109,10 +109,13 @@ TEST_F(FormulaTest, ReferencesRangesAndNumbers) {
         {u"=MAX(A1:A3)*2", 6},    {u"=SUM(A1, A2:A3)", 6}, {u"=SUM( A1:A3 )", 6},
         // Empty arguments count nothing, as in spreadsheets.
         {u"=SUM(A1,,)", 1},       {u"=SUM(A1, ,A3)", 4},
+        // An exponent's sign belongs to the number; a minus after its digits subtracts.
+        {u"=1E-3*2", 0.002},      {u"=2.5E-2+1", 1.025},   {u"=1E3-2", 998},
+        {u"=1E-3-1", -0.999},     {u"=1.5E+3", 1500},      {u"=2e-1*A3", 0.6},
     };
     for (const Case& c : cases) {
         Set(0, 3, c.Formula);
-        EXPECT_DOUBLE_EQ(Number(0, 3), c.Value) << std::string(c.Formula, c.Formula + 14);
+        EXPECT_DOUBLE_EQ(Number(0, 3), c.Value) << WideToUtf8(c.Formula);
         EXPECT_TRUE(Cell(0, 3)->GetIsNumber());
     }
     Set(0, 0, u"-2");
