@@ -30,12 +30,14 @@
 #include "../cells/LineMap.h"
 #include "../cells/LargeMemory.h"
 #include "../cells/RyxConsts.h"
+#include "../columns/SortData.h"
 #include "ChunkedVector.h"
 #include "FormulaEngine.h"
 #include "GridFormulas.h"
 #include "FormulaPositions.h"
 #include "GridBoundFields.h"
 #include "GridFormulaSteps.h"
+#include "GridRearrange.h"
 #include "GridUtils.h"
 #include "RyxGrid.h"
 #include "../platform/rtl/Exceptions.h"
@@ -314,7 +316,13 @@ private:
     TItemKind Item(TFrame& F, Integer ARow, Integer ACol, bool Single, TCellInfo*& Need);
     TItemKind TextItem(TFrame& F, const WideString& T, bool Single);
     TItemKind NumberValue(double V);
-    TItemKind Plain(TFrame& F, std::u16string_view Text, bool Single);
+    // A text of no formula as an item; one of a cell (at ARow, ACol, when Cell) that is no
+    // number may be a date cell's day.
+    TItemKind Plain(TFrame& F, std::u16string_view Text, bool Single, bool Cell = false, Integer ARow = 0,
+                    Integer ACol = 0);
+    // The day a date cell's text that is no number means, as a spreadsheet counts it; false
+    // for a cell that is no date cell and for a text that means no day.
+    bool DayOf(Integer ARow, Integer ACol, std::u16string_view Text, double& Day);
     TItemKind FormulaState(TCellInfo* Cell, bool Free, TCellInfo*& Need);
     // Steps after the holes are read: true with the value, false when the text must decide.
     bool Finish(TFrame& F, Variant& Value, bool& Number);
@@ -1043,7 +1051,7 @@ TItemKind TCompiledFormulas::Item(TFrame& F, Integer ARow, Integer ACol, bool Si
     if (!text && !stored.Shared) text = &(copy = cell->GetText());
     if (!(stored.Shared || IsFormulaText(*text)) || cell->GetCellType() == ctRichEdit) {
         if (stored.Shared) text = stored.Written(copy);
-        return Plain(F, *text, Single);
+        return Plain(F, *text, Single, true, ARow, ACol);
     }
     const TItemKind state = FormulaState(cell, false, Need);
     if (state != ikItem) return state;
@@ -1075,13 +1083,19 @@ TItemKind TCompiledFormulas::NumberValue(double V) {
     return ikItem;
 }
 
-TItemKind TCompiledFormulas::Plain(TFrame& F, std::u16string_view Text, bool Single) {
+bool TCompiledFormulas::DayOf(Integer ARow, Integer ACol, std::u16string_view Text, double& Day) {
+    const TDateKey key = G->Rearrange().DateKey(ARow, ACol);
+    return key.Date && KeyDay(WideString(Text), key, Day);
+}
+
+TItemKind TCompiledFormulas::Plain(TFrame& F, std::u16string_view Text, bool Single, bool Cell, Integer ARow,
+                                   Integer ACol) {
     if (Text.empty()) {
         FItems.push_back({TExpItem::ikBlank, 1, {}});
         return ikItem;
     }
     double v = 0;
-    if (ReadTypedNumber(Text, v)) return NumberValue(v);
+    if (ReadTypedNumber(Text, v) || (Cell && DayOf(ARow, ACol, Text, v))) return NumberValue(v);
     F.NonNumeric = true;
     return TextItem(F, WideString(Text), Single);
 }
@@ -1144,13 +1158,14 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
             Out = kPlaceholder;
             return ikItem;
         }
-        auto plain = [&](const WideString& Text) {
+        // Cell: the text is a cell's, which may be a date cell's day.
+        auto plain = [&](const WideString& Text, bool Cell = false) {
             if (Text.empty()) {
                 Out = kPlaceholder;
                 return;
             }
             double v = 0;
-            if (ReadTypedNumber(Text, v)) {
+            if (ReadTypedNumber(Text, v) || (Cell && DayOf(ARow, ACol, Text, v))) {
                 Out = NumberItem(v);
                 return;
             }
@@ -1168,7 +1183,7 @@ TStep TCompiledFormulas::AdvanceText(TFrame& F, TCellInfo*& Need, bool Free) {
         }
         const WideString text = cell->GetText();
         if (!IsFormulaText(text) || (!Free && cell->GetCellType() == ctRichEdit)) {
-            plain(text);
+            plain(text, true);
             return ikItem;
         }
         const TItemKind state = FormulaState(cell, Free, Need);

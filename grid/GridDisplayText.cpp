@@ -291,6 +291,11 @@ WideString TCustomRyxGrid::TCellTexts::ShownText(const TCellLook& L, const TShow
                 const Variant value = L.Cell->GetFormulaValue();
                 failed = FormulaErrorOf(value) != fekNone;
                 text = FormulaValueText(value);
+                // A formula in a date cell counts days (=A1+1): it shows the day, as the date
+                // picker writes one. A workbook's date code shows it below.
+                if (!failed && !text.empty() && !IsStringValue(value) && L.Cell->GetNumberFormat().empty() &&
+                    G.GetCellType(L.Row, L.Col) == ctDate)
+                    text = DateToStr(value.AsDouble());
             } else {
                 text = ConvertCellText(own);
             }

@@ -18,6 +18,7 @@
 #include "grid/FormulaEngine.h"
 #include "grid/GridFormulas.h"
 #include "grid/GridFormulaSteps.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberText.h"
@@ -1162,6 +1163,51 @@ TEST_F(FormulaTest, FunctionsComputeAsSpreadsheetsDoOrFailAsTheyShowIt) {
     EXPECT_EQ(FormulaErrorOf(Value(5, 1)), fekValue);
     EntryMessage([&] { Set(5, 1, u"=SQRT(A2)"); });
     EXPECT_EQ(FormulaErrorOf(Value(5, 1)), fekNum);
+    ExpectSoundLists();
+}
+
+// A date cell read by a formula counts as its day, as a spreadsheet counts it: a day later,
+// the days between, shown as a date where the formula's cell is a date cell or carries a
+// workbook's date code. Numbers of date cells, and texts of other cells, read as before.
+TEST_F(FormulaTest, ADateCellCountsAsItsDay) {
+    const TDateTime march15 = EncodeDate(2024, 3, 15), april1 = EncodeDate(2024, 4, 1);
+    for (Integer r = 0; r < 3; ++r) Cell(r, 0)->SetCellType(ctDate);
+    Set(0, 0, DateToStr(march15).c_str());   // as the date picker writes a day
+    Set(1, 0, DateToStr(april1).c_str());
+    Set(2, 0, u"45000");
+    Cell(3, 0)->SetNumberFormat(u"yyyy-mm-dd");   // a workbook's date cell
+    Set(3, 0, u"2024-03-15");
+    Cell(4, 0)->SetText(DateToStr(march15));        // a text cell: no day
+    const struct {
+        const char16_t* Formula;
+        bool DateCell;          // the formula's own cell is a date cell
+        const char16_t* Code;   // its workbook date code, if any
+        double Value;
+        WideString Shown;
+    } cases[] = {
+        {u"=A1+1", false, nullptr, 45367, u"45367"},
+        {u"=A1+1", true, nullptr, 45367, DateToStr(EncodeDate(2024, 3, 16))},
+        {u"=A2-A1", false, nullptr, 17, u"17"},
+        {u"=A3+1", false, nullptr, 45001, u"45001"},
+        {u"=A4+1", false, u"yyyy-mm-dd", 45367, u"2024-03-16"},
+        {u"=A4-A1", false, nullptr, 0, u"0"},
+        {u"=SUM(A1:A2)-A2", false, nullptr, 45366, u"45366"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.Formula));
+        Cell(6, 1)->SetCellType(c.DateCell ? ctDate : ctEdit);
+        Cell(6, 1)->SetNumberFormat(c.Code ? c.Code : u"");
+        Set(6, 1, c.Formula);
+        EXPECT_DOUBLE_EQ(Number(6, 1), c.Value);
+        EXPECT_EQ(Grid->CellDisplayText(6, 1), c.Shown);
+    }
+    // A day changed counts at once in what reads it.
+    Set(6, 1, u"=A2-A1");
+    Set(1, 0, DateToStr(EncodeDate(2024, 3, 20)).c_str());
+    EXPECT_DOUBLE_EQ(Number(6, 1), 5);
+    // A text cell holding a date is a text, which a formula joins as before.
+    Set(6, 2, u"=A5+1");
+    EXPECT_EQ(Grid->CellDisplayText(6, 2), DateToStr(march15) + u"1");
     ExpectSoundLists();
 }
 
