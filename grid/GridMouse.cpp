@@ -23,6 +23,7 @@
 #include "PopupMonthCalendar.h"
 #include "GridRepaintRequests.h"
 #include "GridScrolling.h"
+#include "GridSizing.h"
 #include "GridSelecting.h"
 #include "GridTitleSupport.h"
 #include "RyxGrid.h"
@@ -606,22 +607,22 @@ void TCustomRyxGrid::Timer(TObject*) {
     bool horz = false, vert = false;
     if (R.Left < TScrolling::GetLeftFixSpace(*this) && Position(sbHorizontal) > 0) {
         SetPosition(
-            Position(sbHorizontal) - (TScrolling::GetLeftFixSpace(*this) - R.Left + TScrolling::GetUpColWidth(*this)),
+            Position(sbHorizontal) - (TScrolling::GetLeftFixSpace(*this) - R.Left + TSizing::Axis(*this, false).LineBack()),
             sbHorizontal);
         horz = true;
     }
     if (R.Top < TScrolling::GetTopFixSpace(*this) && Position(sbVertical) > 0) {
         SetPosition(
-            Position(sbVertical) - (TScrolling::GetTopFixSpace(*this) - R.Top + TScrolling::GetUpRowHeight(*this)),
+            Position(sbVertical) - (TScrolling::GetTopFixSpace(*this) - R.Top + TSizing::Axis(*this, true).LineBack()),
             sbVertical);
         vert = true;
     }
     if (R.Right > cw && R.Left > FLeftSpace) {
-        SetPosition(Position(sbHorizontal) + (R.Right - cw + TScrolling::GetNextColWidth(*this)), sbHorizontal);
+        SetPosition(Position(sbHorizontal) + (R.Right - cw + TSizing::Axis(*this, false).LineForward()), sbHorizontal);
         horz = true;
     }
     if (R.Bottom > ch && R.Top > FTopSpace) {
-        SetPosition(Position(sbVertical) + (R.Bottom - ch + TScrolling::GetNextRowHeight(*this)), sbVertical);
+        SetPosition(Position(sbVertical) + (R.Bottom - ch + TSizing::Axis(*this, true).LineForward()), sbVertical);
         vert = true;
     }
     FMouse.OldMovingPoint = p;

@@ -318,107 +318,6 @@ TCellArea TCustomRyxGrid::CalPrintViewRegion(Integer Width, Integer Height, Inte
     return a;
 }
 
-// --- Step sizes -----------------------------------------------------------------------------------
-
-namespace {
-
-// The pixel edge below (right of) which the scrolling part begins, for the step searches.
-Integer StepLimit(TGridType Type, Integer FrozenEdge, Integer TitleSize) {
-    return Type == gtInvoice ? 0 : FrozenEdge + TitleSize;
-}
-
-}  // namespace
-
-// The first row (column) from the view's first one whose far edge lies beyond the limit,
-// with a size; -1 when none.
-static Integer NextStepIndex(Integer From, Integer Last, Integer Limit, const std::function<TRect(Integer)>& RectOf,
-                             const std::function<Integer(Integer)>& SizeOf, bool Horz) {
-    for (Integer i = std::max(From, 0); i <= Last; ++i) {
-        const TRect r = RectOf(i);
-        if ((Horz ? r.Right : r.Bottom) > Limit && SizeOf(i) > 0) return i;
-    }
-    return -1;
-}
-
-static Integer UpStepIndex(Integer From, Integer Last, Integer Limit, const std::function<TRect(Integer)>& RectOf,
-                           const std::function<Integer(Integer)>& SizeOf, bool Horz) {
-    for (Integer i = std::min(From, Last); i >= 0; --i) {
-        const TRect r = RectOf(i);
-        if ((Horz ? r.Left : r.Top) < Limit && SizeOf(i) > 0) return i;
-    }
-    return -1;
-}
-
-Integer TCustomRyxGrid::TScrolling::GetNextRowHeight(TCustomRyxGrid& G) {
-    const Integer limit = StepLimit(G.FGridType, G.GetRowsH(G.FFixRowCount - 1), G.FTitleHeight);
-    const Integer r = NextStepIndex(
-        G.FLeftTop.Row, G.FRows - 1, limit, [&G](Integer I) { return G.GetCellRect(I, 0); },
-        [&G](Integer I) { return G.FRowHeights[static_cast<size_t>(I)].Height; }, false);
-    return r < 0 ? 0 : G.FRowHeights[static_cast<size_t>(r)].Height;
-}
-
-Integer TCustomRyxGrid::TScrolling::GetUpRowHeight(TCustomRyxGrid& G) {
-    const Integer limit = StepLimit(G.FGridType, G.GetRowsH(G.FFixRowCount - 1), G.FTitleHeight);
-    const Integer r = UpStepIndex(
-        G.FLeftTop.Row, G.FRows - 1, limit, [&G](Integer I) { return G.GetCellRect(I, 0); },
-        [&G](Integer I) { return G.FRowHeights[static_cast<size_t>(I)].Height; }, false);
-    return r < 0 ? 0 : G.FRowHeights[static_cast<size_t>(r)].Height;
-}
-
-Integer TCustomRyxGrid::TScrolling::GetNextColWidth(TCustomRyxGrid& G) {
-    const Integer limit = StepLimit(G.FGridType, G.GetColsW(G.FFixColCount - 1), G.FTitleWidth);
-    const Integer c = NextStepIndex(
-        G.FLeftTop.Col, G.FCols - 1, limit, [&G](Integer I) { return G.GetCellRect(0, I); },
-        [&G](Integer I) { return G.Columns(I)->FWidth; }, true);
-    return c < 0 ? 0 : G.Columns(c)->FWidth;
-}
-
-Integer TCustomRyxGrid::TScrolling::GetUpColWidth(TCustomRyxGrid& G) {
-    const Integer limit = StepLimit(G.FGridType, G.GetColsW(G.FFixColCount - 1), G.FTitleWidth);
-    const Integer c = UpStepIndex(
-        G.FLeftTop.Col, G.FCols - 1, limit, [&G](Integer I) { return G.GetCellRect(0, I); },
-        [&G](Integer I) { return G.Columns(I)->FWidth; }, true);
-    return c < 0 ? 0 : G.Columns(c)->FWidth;
-}
-
-Integer TCustomRyxGrid::TScrolling::GetNext18RowHeight(TCustomRyxGrid& G) {
-    const Integer limit = StepLimit(G.FGridType, G.GetRowsH(G.FFixRowCount - 1), G.FTitleHeight);
-    const Integer r = NextStepIndex(
-        G.FLeftTop.Row, G.FRows - 1, limit, [&G](Integer I) { return G.GetCellRect(I, 0); },
-        [&G](Integer I) { return G.FRowHeights[static_cast<size_t>(I)].Height; }, false);
-    if (r < 0) return 0;
-    const Integer last = std::min(r + 17, G.FRows - 1);
-    return G.GetRowsH(last) - G.GetRowsH(r - 1);
-}
-
-Integer TCustomRyxGrid::TScrolling::GetUp18RowHeight(TCustomRyxGrid& G) {
-    const Integer limit = StepLimit(G.FGridType, G.GetRowsH(G.FFixRowCount - 1), G.FTitleHeight);
-    const Integer r = UpStepIndex(
-        G.FLeftTop.Row, G.FRows - 1, limit, [&G](Integer I) { return G.GetCellRect(I, 0); },
-        [&G](Integer I) { return G.FRowHeights[static_cast<size_t>(I)].Height; }, false);
-    if (r < 0) return 0;
-    return G.GetRowsH(r) - G.GetRowsH(std::max(r - 17, 0) - 1);
-}
-
-Integer TCustomRyxGrid::TScrolling::GetNext18ColWidth(TCustomRyxGrid& G) {
-    const Integer limit = StepLimit(G.FGridType, G.GetColsW(G.FFixColCount - 1), G.FTitleWidth);
-    const Integer c = NextStepIndex(
-        G.FLeftTop.Col, G.FCols - 1, limit, [&G](Integer I) { return G.GetCellRect(0, I); },
-        [&G](Integer I) { return G.Columns(I)->FWidth; }, true);
-    if (c < 0) return 0;
-    const Integer last = std::min(c + 17, G.FCols - 1);
-    return G.GetColsW(last) - G.GetColsW(c - 1);
-}
-
-Integer TCustomRyxGrid::TScrolling::GetUp18ColWidth(TCustomRyxGrid& G) {
-    const Integer limit = StepLimit(G.FGridType, G.GetColsW(G.FFixColCount - 1), G.FTitleWidth);
-    const Integer c = UpStepIndex(
-        G.FLeftTop.Col, G.FCols - 1, limit, [&G](Integer I) { return G.GetCellRect(0, I); },
-        [&G](Integer I) { return G.Columns(I)->FWidth; }, true);
-    if (c < 0) return 0;
-    return G.GetColsW(c) - G.GetColsW(std::max(c - 17, 0) - 1);
-}
-
 // --- Scroll codes ---------------------------------------------------------------------------------
 
 namespace {
@@ -511,13 +410,12 @@ bool TCustomRyxGrid::ScrollMessage(TWMScroll& Msg) {
         return true;
     }
     Integer step = 0;
+    const TGridAxis axis = TSizing::Axis(*this, vert);
     switch (code) {
-        case SB_LINEUP: step = vert ? TScrolling::GetUpRowHeight(*this) : TScrolling::GetUpColWidth(*this); break;
-        case SB_LINEDOWN: step = vert ? TScrolling::GetNextRowHeight(*this) : TScrolling::GetNextColWidth(*this); break;
-        case SB_PAGEUP: step = vert ? TScrolling::GetUp18RowHeight(*this) : TScrolling::GetUp18ColWidth(*this); break;
-        case SB_PAGEDOWN:
-            step = vert ? TScrolling::GetNext18RowHeight(*this) : TScrolling::GetNext18ColWidth(*this);
-            break;
+        case SB_LINEUP: step = axis.LineBack(); break;
+        case SB_LINEDOWN: step = axis.LineForward(); break;
+        case SB_PAGEUP: step = axis.PageBack(); break;
+        case SB_PAGEDOWN: step = axis.PageForward(); break;
         default: break;
     }
     if (!sheet && step <= 0) step = 18;

@@ -1,7 +1,7 @@
 // The grid's own scroll steps (GridScroll.cpp; the frozen view region: GridMerge.cpp; the hint's
 // cell: GridHitTest.cpp): the bars' ranges and page sizes, one scroll code applied and the view
-// re-placed, the pixels copied on a scroll, the size of one step by a row or column, and the
-// row, column or cell under a pixel, the view rewound to the sheet's start (as the grid
+// re-placed, the pixels copied on a scroll (the size of one step by a row or column is the
+// axis's: grid/GridAxis.h), and the row, column or cell under a pixel, the view rewound to the sheet's start (as the grid
 // files, the workbook import and row and column moves leave it), the scroll bars' skin on the
 // grid and its editors (GridAppearance.cpp). Only the grid and its operations and exchange use
 // them.
@@ -26,14 +26,6 @@ struct TCustomRyxGrid::TScrolling {
     /// copied and the uncovered strip painted, unless something fixed in the window forbids it.
     static void ScrollRegion(TCustomRyxGrid& G, bool Vert, Integer Shift, const TRect& Region);
     static bool CanScrollByCopy(const TCustomRyxGrid& G);
-    static Integer GetNextRowHeight(TCustomRyxGrid& G);
-    static Integer GetUpRowHeight(TCustomRyxGrid& G);
-    static Integer GetNextColWidth(TCustomRyxGrid& G);
-    static Integer GetUpColWidth(TCustomRyxGrid& G);
-    static Integer GetNext18RowHeight(TCustomRyxGrid& G);
-    static Integer GetUp18RowHeight(TCustomRyxGrid& G);
-    static Integer GetNext18ColWidth(TCustomRyxGrid& G);
-    static Integer GetUp18ColWidth(TCustomRyxGrid& G);
     /// The row (Horz false) or column whose span holds the pixel Pos, searched from Lo to Hi
     /// (below 0: the first and the last); a far edge belongs to the next one; -1 when none.
     static Integer InternalFirstCell(const TCustomRyxGrid& G, Integer Pos, bool Horz, Integer Lo, Integer Hi);

@@ -280,6 +280,21 @@ void TCustomRyxGrid::CalTotalWH(Integer Kind, Integer From) {
     }
 }
 
+TGridAxis TCustomRyxGrid::TSizing::Axis(TCustomRyxGrid& G, bool Vert) {
+    const bool sheet = G.FGridType != gtInvoice;
+    if (Vert)
+        return TGridAxis({G.FRowHeights.data(), static_cast<Integer>(G.FRowHeights.size())},
+                         {G.FRows, G.FFixRowCount, G.FLeftTop.Row, G.FTopMargin, G.FTopOff, G.FTopSpace,
+                          G.FTitleHeight, sheet});
+    return TGridAxis(G.FColumns.get(), {G.FCols, G.FFixColCount, G.FLeftTop.Col, G.FLeftMargin, G.FLeftOff,
+                                        G.FLeftSpace, G.FTitleWidth, sheet});
+}
+
+// A read-only axis: nothing of a const grid is written through it.
+const TGridAxis TCustomRyxGrid::TSizing::Axis(const TCustomRyxGrid& G, bool Vert) {
+    return Axis(const_cast<TCustomRyxGrid&>(G), Vert);
+}
+
 void TCustomRyxGrid::TSizing::ResizeSheet(TCustomRyxGrid& G, bool Width, bool Height) {
     struct TReset {
         bool& Flag;

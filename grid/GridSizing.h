@@ -4,11 +4,15 @@
 // to a border. The grid's files use them, and the filter re-lays out the sheet it changed.
 #pragma once
 
+#include "GridAxis.h"
 #include "RyxGrid.h"
 
 namespace tarvex {
 
 struct TCustomRyxGrid::TSizing {
+    /// One direction of the sheet over the grid's sizes: the rows (Vert) or the columns.
+    static TGridAxis Axis(TCustomRyxGrid& G, bool Vert);
+    static const TGridAxis Axis(const TCustomRyxGrid& G, bool Vert);
     /// SetRowHeight without touching the size kept in the current unit.
     static void InternalSetRowHeight(TCustomRyxGrid& G, Integer ARow, Integer Value);
     /// The margin setters' common work, without the checks.
