@@ -219,41 +219,19 @@ Integer TCustomRyxGrid::GetNextVisibleCol(Integer ACol) const {
 }
 
 Integer TCustomRyxGrid::TSizing::GetFirstNoHeightRow(const TCustomRyxGrid& G, Integer ARow) {
-    Integer result = ARow;
-    for (Integer i = ARow - 1; i >= 0 && i < G.FRows; --i) {
-        if (RowShown(G.FRowHeights[static_cast<size_t>(i)])) break;
-        result = i;
-    }
-    return result;
+    return Axis(G, true).HiddenRunStart(ARow);
 }
 
 Integer TCustomRyxGrid::TSizing::GetLastNoHeightRow(const TCustomRyxGrid& G, Integer ARow) {
-    Integer result = ARow;
-    for (Integer i = ARow + 1; i >= 0 && i < G.FRows; ++i) {
-        if (RowShown(G.FRowHeights[static_cast<size_t>(i)])) break;
-        result = i;
-    }
-    return result;
+    return Axis(G, true).HiddenRunEnd(ARow);
 }
 
 Integer TCustomRyxGrid::TSizing::GetFirstNoWidthCol(const TCustomRyxGrid& G, Integer ACol) {
-    Integer result = ACol;
-    for (Integer i = ACol - 1; i >= 0 && i < G.FCols; --i) {
-        const TRyxColumn* c = G.Columns(i);
-        if (c->FWidth != 0 && c->FVisible) break;
-        result = i;
-    }
-    return result;
+    return Axis(G, false).HiddenRunStart(ACol);
 }
 
 Integer TCustomRyxGrid::TSizing::GetLastNoWidthCol(const TCustomRyxGrid& G, Integer ACol) {
-    Integer result = ACol;
-    for (Integer i = ACol + 1; i >= 0 && i < G.FCols; ++i) {
-        const TRyxColumn* c = G.Columns(i);
-        if (c->FWidth != 0 && c->FVisible) break;
-        result = i;
-    }
-    return result;
+    return Axis(G, false).HiddenRunEnd(ACol);
 }
 
 // --- Sizes ------------------------------------------------------------------------------------------

@@ -238,13 +238,11 @@ Integer TCustomRyxGrid::TScrolling::GetFirstCell(const TCustomRyxGrid& G, Intege
 }
 
 Integer TCustomRyxGrid::TScrolling::GetLeftFixSpace(const TCustomRyxGrid& G) {
-    if (G.FGridType == gtInvoice) return 0;
-    return G.FLeftSpace + (G.CheckFixColCount() ? G.GetColsW(G.FFixColCount - 1) : 0);
+    return TSizing::Axis(G, false).ScrollStart();
 }
 
 Integer TCustomRyxGrid::TScrolling::GetTopFixSpace(const TCustomRyxGrid& G) {
-    if (G.FGridType == gtInvoice) return 0;
-    return G.FTopSpace + (G.CheckFixRowCount() ? G.GetRowsH(G.FFixRowCount - 1) : 0);
+    return TSizing::Axis(G, true).ScrollStart();
 }
 
 // --- View region ----------------------------------------------------------------------------------

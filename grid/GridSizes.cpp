@@ -253,31 +253,8 @@ void TCustomRyxGrid::SetDefaultRowHeight(Integer Value) {
 }
 
 void TCustomRyxGrid::CalTotalWH(Integer Kind, Integer From) {
-    // Sizes set by code can be anything: the running totals stop at 2^30 pixels, with room
-    // left for the offsets added to them, instead of wrapping round.
-    auto add = [](Integer Total, Integer Size) {
-        constexpr int64_t limit = int64_t(1) << 30;
-        return static_cast<Integer>(std::clamp<int64_t>(int64_t(Total) + Size, -limit, limit));
-    };
-    From = std::max(From, 0);
-    if ((Kind == 0 || Kind == 1) && FRows > 0) {
-        Integer total = From > 0 && From - 1 < static_cast<Integer>(FRowHeights.size())
-                            ? FRowHeights[static_cast<size_t>(From - 1)].TotalHeight : 0;
-        for (Integer i = From; i < static_cast<Integer>(FRowHeights.size()); ++i) {
-            total = add(total, FRowHeights[static_cast<size_t>(i)].Height);
-            FRowHeights[static_cast<size_t>(i)].TotalHeight = total;
-        }
-    }
-    if ((Kind == 0 || Kind == 2) && FColumns && FColumns->GetCount() > 0) {
-        const Integer n = FColumns->GetCount();
-        Integer total = From > 0 && From - 1 < n ? Columns(From - 1)->TotalWidth : 0;
-        for (Integer i = From; i < n; ++i) {
-            TRyxColumn* c = Columns(i);
-            total = add(total, c->FWidth);
-            c->TotalWidth = total;
-            c->FIndex = i;
-        }
-    }
+    if (Kind == 0 || Kind == 1) TSizing::Axis(*this, true).SumFrom(From);
+    if (Kind == 0 || Kind == 2) TSizing::Axis(*this, false).SumFrom(From);
 }
 
 TGridAxis TCustomRyxGrid::TSizing::Axis(TCustomRyxGrid& G, bool Vert) {
@@ -436,15 +413,8 @@ void TCustomRyxGrid::SetBottomSpace(Integer Value) {
     UpdateControlPos();
 }
 
-Integer TCustomRyxGrid::TSizing::GetLSpace(const TCustomRyxGrid& G) {
-    if (G.FGridType == gtInvoice) return G.FLeftSpace;
-    return (G.FFixColCount > 0 ? G.GetColsW(G.FFixColCount - 1) : 0) + G.FLeftSpace;
-}
-
-Integer TCustomRyxGrid::TSizing::GetTSpace(const TCustomRyxGrid& G) {
-    if (G.FGridType == gtInvoice) return G.FTopSpace;
-    return (G.FFixRowCount > 0 ? G.GetRowsH(G.FFixRowCount - 1) : 0) + G.FTopSpace;
-}
+Integer TCustomRyxGrid::TSizing::GetLSpace(const TCustomRyxGrid& G) { return Axis(G, false).LeadSpace(); }
+Integer TCustomRyxGrid::TSizing::GetTSpace(const TCustomRyxGrid& G) { return Axis(G, true).LeadSpace(); }
 
 Integer TCustomRyxGrid::GetInnerWidth() const { return GetColsW(FCols - 1); }
 Integer TCustomRyxGrid::GetInnerHeight() const { return GetRowsH(FRows - 1); }
