@@ -139,6 +139,30 @@ TEST_F(ScrollTest, PageStepsAndTheEndRule) {
     EXPECT_EQ(VPos(), end);
 }
 
+TEST_F(ScrollTest, BothBarsStepAlikeByLinesAndPages) {
+    // Rows of 30 and columns of 60 pixels, the same lines hidden and frozen on both: every
+    // step moves the vertical bar by as many rows as the horizontal one by columns.
+    Sheet(100, 100);
+    for (Integer i : {4, 25, 26}) {
+        Grid->SetRowHeight(i, 0);
+        Grid->SetColWidth(i, 0);
+    }
+    for (Integer Frozen : {0, 2}) {
+        SCOPED_TRACE(Frozen);
+        Grid->SetFixRowCount(Frozen);
+        Grid->SetFixColCount(Frozen);
+        for (WORD code : {SB_PAGEDOWN, SB_LINEDOWN, SB_PAGEDOWN, SB_LINEUP, SB_PAGEUP, SB_LINEDOWN, SB_PAGEUP,
+                          SB_PAGEUP}) {
+            SCOPED_TRACE(code);
+            V(code);
+            Hz(code);
+            EXPECT_EQ(VPos() * 2, HPos());
+            EXPECT_EQ(Grid->GetTopRow(), Grid->GetLeftCol());
+        }
+        EXPECT_EQ(VPos(), 0);
+    }
+}
+
 TEST_F(ScrollTest, InvoiceGridsStepByTheNextShownRowWithoutSnapping) {
     Sheet(100, 4, gtInvoice);
     for (Integer r = 0; r < 30; ++r) Grid->SetRowHeight(r, 0);
